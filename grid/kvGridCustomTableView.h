@@ -858,6 +858,9 @@ using TkvGridUserFilteringEvent =
 // ---------------------------------------------------------------------------
 
 enum TkvGridShowEditButtons : Byte { gsebNever, gsebForFocusedRecord, gsebAlways };
+enum TkvGridShowItemFilterButtons : Byte { sfbAlways, sfbWhenSelected };
+enum TkvGridDragFocusing : Byte { dfNone, dfDragOver, dfDragDrop };
+enum TkvGridQuickCustomizationReordering : Byte { qcrDefault, qcrEnabled, qcrDisabled };
 enum TkvGridDateTimeGrouping : Byte {
   dtgDefault, dtgByDateAndTime, dtgRelativeToToday, dtgByHour, dtgByDate, dtgByMonth, dtgByYear
 };
@@ -876,24 +879,73 @@ class TkvCustomGridTableOptionsBehavior : public TkvCustomGridOptionsBehavior {
       : TkvCustomGridOptionsBehavior(AGridView) {}
   void Assign(const TPersistent* Source) override;
 
+  bool AlwaysShowEditor() const { return fAlwaysShowEditor; }
+  void SetAlwaysShowEditor(bool Value);
   // 0: best fit measures every record; N: N records from the top record.
   int BestFitMaxRecordCount() const { return fBestFitMaxRecordCount; }
   void SetBestFitMaxRecordCount(int Value);
   bool CellHints() const { return fCellHints; }
   void SetCellHints(bool Value);
+  bool CopyCaptionsToClipboard() const { return fCopyCaptionsToClipboard; }
+  void SetCopyCaptionsToClipboard(bool Value);
+  bool DragDropText() const { return fDragDropText; }
+  void SetDragDropText(bool Value);
+  TkvGridDragFocusing DragFocusing() const { return fDragFocusing; }
+  void SetDragFocusing(TkvGridDragFocusing Value);
+  bool DragHighlighting() const { return fDragHighlighting; }
+  void SetDragHighlighting(bool Value);
+  bool DragOpening() const { return fDragOpening; }
+  void SetDragOpening(bool Value);
+  bool DragScrolling() const { return fDragScrolling; }
+  void SetDragScrolling(bool Value);
+  bool FocusCellOnCycle() const { return fFocusCellOnCycle; }
+  void SetFocusCellOnCycle(bool Value);
+  // The site takes Tab while it is on.
+  bool FocusCellOnTab() const { return fFocusCellOnTab; }
+  void SetFocusCellOnTab(bool Value);
+  bool FocusFirstCellOnNewRecord() const { return fFocusFirstCellOnNewRecord; }
+  void SetFocusFirstCellOnNewRecord(bool Value);
+  bool GoToNextCellOnEnter() const { return fGoToNextCellOnEnter; }
+  void SetGoToNextCellOnEnter(bool Value);
+  bool ImmediateEditor() const { return fImmediateEditor; }
+  void SetImmediateEditor(bool Value);
+  // Switching it off ends a running incremental search.
   bool IncSearch() const { return fIncSearch; }
   void SetIncSearch(bool Value);
   TkvCustomGridTableItem* IncSearchItem() const { return fIncSearchItem; }
   void SetIncSearchItem(TkvCustomGridTableItem* Value);
   bool NavigatorHints() const { return fNavigatorHints; }
   void SetNavigatorHints(bool Value);
+  bool PullFocusing() const { return fPullFocusing; }
+  void SetPullFocusing(bool Value);
+
+ protected:
+  // What differs from the defaults, of the settings every table-like view
+  // shows in a form.
+  void DefineProperties(TFiler* Filer) override;
+  // BestFitMaxRecordCount, FocusCellOnCycle and PullFocusing, which only the
+  // table view shows in a form.
+  void DefineTableViewProperties(TFiler* Filer);
 
  private:
+  bool fAlwaysShowEditor = false;
   int fBestFitMaxRecordCount = 0;
   bool fCellHints = false;
+  bool fCopyCaptionsToClipboard = true;
+  bool fDragDropText = false;
+  TkvGridDragFocusing fDragFocusing = dfNone;
+  bool fDragHighlighting = true;
+  bool fDragOpening = true;
+  bool fDragScrolling = true;
+  bool fFocusCellOnCycle = false;
+  bool fFocusCellOnTab = false;
+  bool fFocusFirstCellOnNewRecord = false;
+  bool fGoToNextCellOnEnter = false;
+  bool fImmediateEditor = true;
   bool fIncSearch = false;
   TkvCustomGridTableItem* fIncSearchItem = nullptr;
   bool fNavigatorHints = false;
+  bool fPullFocusing = false;
 };
 
 // Which changes the user may make to the items.
@@ -913,6 +965,21 @@ class TkvCustomGridTableOptionsCustomize : public TkvCustomGridOptions {
   void SetItemMoving(bool Value);
   bool ItemSorting() const { return fItemSorting; }
   void SetItemSorting(bool Value);
+  bool ItemsQuickCustomization() const { return fItemsQuickCustomization; }
+  void SetItemsQuickCustomization(bool Value);
+  int ItemsQuickCustomizationMaxDropDownCount() const { return fItemsQuickCustomizationMaxDropDownCount; }
+  void SetItemsQuickCustomizationMaxDropDownCount(int Value);
+  TkvGridQuickCustomizationReordering ItemsQuickCustomizationReordering() const {
+    return fItemsQuickCustomizationReordering;
+  }
+  void SetItemsQuickCustomizationReordering(TkvGridQuickCustomizationReordering Value);
+  // While designing, when enabled, or by default when items may be moved.
+  virtual bool AllowsQuickReordering() const;
+
+ protected:
+  // The settings under the names a descendant shows them by (the table view:
+  // "Column..." for "Item..."); the base shows none in a form.
+  void DefineNamedProperties(TFiler* Filer, const String& AItemWord);
 
  private:
   bool fItemFiltering = true;
@@ -920,6 +987,9 @@ class TkvCustomGridTableOptionsCustomize : public TkvCustomGridOptions {
   bool fItemHiding = false;
   bool fItemMoving = true;
   bool fItemSorting = true;
+  bool fItemsQuickCustomization = false;
+  int fItemsQuickCustomizationMaxDropDownCount = 0;
+  TkvGridQuickCustomizationReordering fItemsQuickCustomizationReordering = qcrDefault;
 };
 
 class TkvCustomGridTableOptionsData : public TkvCustomGridOptionsData {
@@ -940,6 +1010,9 @@ class TkvCustomGridTableOptionsData : public TkvCustomGridOptionsData {
   void SetEditing(bool Value);
   bool Inserting() const { return fInserting; }
   void SetInserting(bool Value);
+
+ protected:
+  void DefineProperties(TFiler* Filer) override;
 
  private:
   bool fAppending = false;
@@ -1005,6 +1078,10 @@ class TkvCustomGridTableOptionsView : public TkvCustomGridOptionsView {
   void SetCellTextMaxLineCount(int Value);
   bool FocusRect() const { return fFocusRect; }
   void SetFocusRect(bool Value);
+  bool ItemCaptionAutoHeight() const { return fItemCaptionAutoHeight; }
+  void SetItemCaptionAutoHeight(bool Value);
+  bool ItemCaptionEndEllipsis() const { return fItemCaptionEndEllipsis; }
+  void SetItemCaptionEndEllipsis(bool Value);
   // The built-in navigator left of the horizontal scroll bar, ending
   // NavigatorOffset pixels before it (a negative offset becomes 0).
   bool Navigator() const { return fNavigator; }
@@ -1021,16 +1098,27 @@ class TkvCustomGridTableOptionsView : public TkvCustomGridOptionsView {
   static const char* const DefaultNoDataToDisplayInfoText;
   TkvGridShowEditButtons ShowEditButtons() const { return fShowEditButtons; }
   void SetShowEditButtons(TkvGridShowEditButtons Value);
+  TkvGridShowItemFilterButtons ShowItemFilterButtons() const { return fShowItemFilterButtons; }
+  void SetShowItemFilterButtons(TkvGridShowItemFilterButtons Value);
+
+ protected:
+  virtual void ItemCaptionAutoHeightChanged() { Changed(2); }
+  // What differs from the defaults, of the settings every table-like view
+  // shows in a form, then ScrollBars.
+  void DefineProperties(TFiler* Filer) override;
 
  private:
   bool fCellAutoHeight = false;
   bool fCellEndEllipsis = false;
   int fCellTextMaxLineCount = 0;
   bool fFocusRect = true;
+  bool fItemCaptionAutoHeight = false;
+  bool fItemCaptionEndEllipsis = false;
   bool fNavigator = false;
   int fNavigatorOffset = 50;
   String fNoDataToDisplayInfoText{DefaultNoDataToDisplayInfoText};
   TkvGridShowEditButtons fShowEditButtons = gsebNever;
+  TkvGridShowItemFilterButtons fShowItemFilterButtons = sfbWhenSelected;
 };
 
 // How date-time values are grouped and filtered.
@@ -1040,35 +1128,143 @@ class TkvCustomGridTableDateTimeHandling : public TkvCustomGridOptions {
   explicit TkvCustomGridTableDateTimeHandling(TkvCustomGridView* AGridView) : TkvCustomGridOptions(AGridView) {}
   void Assign(const TPersistent* Source) override;
 
+  const String& DateFormat() const { return fDateFormat; }
+  void SetDateFormat(const String& Value);
   TkvGridDateTimeFilters Filters() const { return fFilters; }
   void SetFilters(TkvGridDateTimeFilters Value);
   // dtgDefault is taken as dtgByDateAndTime.
   TkvGridDateTimeGrouping Grouping() const { return fGrouping; }
   void SetGrouping(TkvGridDateTimeGrouping Value);
+  const String& HourFormat() const { return fHourFormat; }
+  void SetHourFormat(const String& Value);
   bool IgnoreTimeForFiltering() const { return fIgnoreTimeForFiltering; }
   void SetIgnoreTimeForFiltering(bool Value);
+  const String& MonthFormat() const { return fMonthFormat; }
+  void SetMonthFormat(const String& Value);
+  bool UseLongDateFormat() const { return fUseLongDateFormat; }
+  void SetUseLongDateFormat(bool Value);
+  bool UseShortTimeFormat() const { return fUseShortTimeFormat; }
+  void SetUseShortTimeFormat(bool Value);
+  const String& YearFormat() const { return fYearFormat; }
+  void SetYearFormat(const String& Value);
+
+  // The formats the date ranges use: the one set, else the locale's or the default text.
+  String GetDateFormat() const;
+  String GetHourFormat() const;
+  String GetMonthFormat() const;
+  String GetYearFormat() const;
 
  protected:
   virtual void GroupingChanged();
+  // Filters, IgnoreTimeForFiltering, MonthFormat and YearFormat where they
+  // differ from the defaults; the table view shows the others.
+  void DefineProperties(TFiler* Filer) override;
 
  private:
+  String fDateFormat;
   TkvGridDateTimeFilters fFilters;
   TkvGridDateTimeGrouping fGrouping = dtgByDateAndTime;
+  String fHourFormat;
   bool fIgnoreTimeForFiltering = false;
+  String fMonthFormat;
+  bool fUseLongDateFormat = true;
+  bool fUseShortTimeFormat = true;
+  String fYearFormat;
 };
 
 class TkvCustomGridTableBackgroundBitmaps : public TkvCustomGridBackgroundBitmaps {
   DECLARE_CLASS(TkvCustomGridTableBackgroundBitmaps, TkvCustomGridBackgroundBitmaps)
  public:
+  enum : int { IndexContent = 1, IndexFilterBox = 2 };
   explicit TkvCustomGridTableBackgroundBitmaps(TkvCustomGridView* AGridView)
       : TkvCustomGridBackgroundBitmaps(AGridView) {}
+  // Indexes 1 and 2, then the inherited Background.
+  void Assign(const TPersistent* Source) override;
+  TBitmap* Content() { return GetValue(IndexContent); }
+  void SetContent(const TBitmap* Value) { SetValue(IndexContent, Value); }
+  TBitmap* FilterBox() { return GetValue(IndexFilterBox); }
+  void SetFilterBox(const TBitmap* Value) { SetValue(IndexFilterBox, Value); }
+  // Content stands in with the view style Content (1), FilterBox with FilterBox (4).
+  int GetBitmapStyleIndex(int AIndex) const override;
 };
 
-// The view's styles (index 0 Background is the base's).
+// Which cell a style lookup is for: its data object names the record and the
+// item, so that style events and defaults know the cell.
+class TkvGridCellPos : public TObject {
+  DECLARE_CLASS(TkvGridCellPos, TObject)
+ public:
+  TkvGridCellPos(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem) : Record(ARecord), Item(AItem) {}
+  TkvCustomGridRecord* Record;
+  TkvCustomGridTableItem* Item;
+};
+
+class TkvGridDataCellPos : public TkvGridCellPos {
+  DECLARE_CLASS(TkvGridDataCellPos, TkvGridCellPos)
+ public:
+  using TkvGridCellPos::TkvGridCellPos;
+};
+
+// A handler that may name the style of a cell; AStyle starts as nil.
+using TkvGridGetCellStyleEvent = TEvent<void(TkvCustomGridTableView* Sender, TkvCustomGridRecord* ARecord,
+                                             TkvCustomGridTableItem* AItem, TkvStyle*& AStyle)>;
+
+// The view's styles (index 0 Background is the base's). A cell's content
+// takes, in this order, the item's event, the item's Content style, the view's
+// event, ContentEven or ContentOdd by the record's row, Content, and the look
+// and feel's colours; a selected cell takes Selection or Inactive.
 class TkvCustomGridTableViewStyles : public TkvCustomGridViewStyles {
   DECLARE_CLASS(TkvCustomGridTableViewStyles, TkvCustomGridViewStyles)
  public:
+  enum : int {
+    IndexContent = 1, IndexContentEven = 2, IndexContentOdd = 3, IndexFilterBox = 4, IndexInactive = 5,
+    IndexIncSearch = 6, IndexSelection = 7
+  };
   explicit TkvCustomGridTableViewStyles(TPersistent* AOwner) : TkvCustomGridViewStyles(AOwner) {}
+  // The inherited copy, indexes 1 to 7, then the event.
+  void Assign(const TPersistent* Source) override;
+
+  TkvCustomGridTableView* TableView() const;
+  TkvCustomStyle* Content() const { return GetStyle(IndexContent); }
+  void SetContent(TkvCustomStyle* Value) { SetStyle(IndexContent, Value); }
+  TkvCustomStyle* ContentEven() const { return GetStyle(IndexContentEven); }
+  void SetContentEven(TkvCustomStyle* Value) { SetStyle(IndexContentEven, Value); }
+  TkvCustomStyle* ContentOdd() const { return GetStyle(IndexContentOdd); }
+  void SetContentOdd(TkvCustomStyle* Value) { SetStyle(IndexContentOdd, Value); }
+  TkvCustomStyle* FilterBox() const { return GetStyle(IndexFilterBox); }
+  void SetFilterBox(TkvCustomStyle* Value) { SetStyle(IndexFilterBox, Value); }
+  TkvCustomStyle* Inactive() const { return GetStyle(IndexInactive); }
+  void SetInactive(TkvCustomStyle* Value) { SetStyle(IndexInactive, Value); }
+  TkvCustomStyle* IncSearch() const { return GetStyle(IndexIncSearch); }
+  void SetIncSearch(TkvCustomStyle* Value) { SetStyle(IndexIncSearch, Value); }
+  TkvCustomStyle* Selection() const { return GetStyle(IndexSelection); }
+  void SetSelection(TkvCustomStyle* Value) { SetStyle(IndexSelection, Value); }
+  const TkvGridGetCellStyleEvent& OnGetContentStyle() const { return fOnGetContentStyle; }
+  void SetOnGetContentStyle(TkvGridGetCellStyleEvent Value);
+
+  // AItem given but no table item: AParams stay; else the cell's content.
+  virtual void GetContentParams(TkvCustomGridRecord* ARecord, TObject* AItem, TkvViewParams& AParams);
+  // The view's part: its event, then the row's even or odd style when that
+  // is assigned, else Content.
+  virtual void GetRecordContentParams(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem,
+                                      TkvViewParams& AParams);
+  // Without an item the defaults of a cell, with one the item's styles.
+  virtual void GetCellContentParams(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem,
+                                    TkvViewParams& AParams);
+  // What a data cell paints with: the selection's look when it is drawn
+  // selected (by its view info when AUseViewInfo, else by the view's rules),
+  // else its content.
+  virtual void GetDataCellParams(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem,
+                                 TkvCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo, TkvViewParams& AParams);
+  virtual void GetDefaultCellContentParams(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem,
+                                           TkvViewParams& AParams);
+  // Selection while the record's selection is active, else Inactive; no bitmap.
+  void GetSelectionParams(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem, TkvViewParams& AParams);
+
+ protected:
+  void GetDefaultViewParams(int AIndex, TObject* AData, TkvViewParams& AParams) override;
+
+ private:
+  TkvGridGetCellStyleEvent fOnGetContentStyle;
 };
 
 // ---------------------------------------------------------------------------
@@ -1155,6 +1351,15 @@ class TkvCustomGridTableItemOptions : public TkvCustomGridTableItemCustomOptions
   bool Sorting() const { return fSorting; }
   void SetSorting(bool Value);
 
+ protected:
+  // Runs before ShowCaption takes a new value.
+  virtual void ShowCaptionChanging() {}
+  // What differs from the defaults, of the settings every item shows in a form.
+  void DefineProperties(TFiler* Filer) override;
+  // Grouping, Moving, ShowCaption, SortByDisplayText and Sorting, which only a
+  // column shows in a form.
+  void DefineColumnProperties(TFiler* Filer);
+
  private:
   bool fEditing = true;
   bool fFiltering = true;
@@ -1179,9 +1384,25 @@ class TkvCustomGridTableItemStyles : public TkvCustomGridStyles {
  public:
   enum : int { IndexContent = 0 };
   explicit TkvCustomGridTableItemStyles(TPersistent* AOwner) : TkvCustomGridStyles(AOwner) {}
+  // The inherited copy, Content, then the event.
+  void Assign(const TPersistent* Source) override;
   TkvCustomGridView* GetGridView() const override;
   TkvCustomGridTableItem* Item() const;
   void StylesChanged(int AIndex) override;
+
+  TkvCustomStyle* Content() const { return GetStyle(IndexContent); }
+  void SetContent(TkvCustomStyle* Value) { SetStyle(IndexContent, Value); }
+  const TkvGridGetCellStyleEvent& OnGetContentStyle() const { return fOnGetContentStyle; }
+  void SetOnGetContentStyle(TkvGridGetCellStyleEvent Value);
+  // The item's event, then Content, over the view's content of the record.
+  virtual void GetContentParams(TkvCustomGridRecord* ARecord, TkvViewParams& AParams);
+
+ protected:
+  // Content's defaults are the view's content of the record (the data) and the item.
+  void GetDefaultViewParams(int AIndex, TObject* AData, TkvViewParams& AParams) override;
+
+ private:
+  TkvGridGetCellStyleEvent fOnGetContentStyle;
 };
 
 // ---------------------------------------------------------------------------

@@ -18,11 +18,51 @@ IMPLEMENT_CLASS(TkvCustomGridTableViewStyles)
 IMPLEMENT_CLASS(TkvCustomGridTableItemCustomOptions)
 IMPLEMENT_CLASS(TkvCustomGridTableItemOptions)
 IMPLEMENT_CLASS(TkvCustomGridTableItemStyles)
+IMPLEMENT_CLASS(TkvGridCellPos)
+IMPLEMENT_CLASS(TkvGridDataCellPos)
 
 namespace {
 
 TkvCustomGridTableView* TableViewOf(const TkvCustomGridOptions* AOptions) {
   return dynamic_cast<TkvCustomGridTableView*>(AOptions->GetGridView());
+}
+
+// A setting in a form, written while it differs from its default. Enumerations
+// and counts go as integers; a stored enumerator out of range is ignored.
+template <class Owner>
+void DefineBoolean(TFiler* AFiler, Owner* AOwner, const String& AName, bool AValue, bool ADefault,
+                   void (Owner::*ASet)(bool)) {
+  AFiler->DefineProperty(
+      AName, [AOwner, ASet](TReader* r) { (AOwner->*ASet)(r->ReadBoolean()); },
+      [AValue](TWriter* w) { w->WriteBoolean(AValue); }, AValue != ADefault);
+}
+
+template <class Owner>
+void DefineInteger(TFiler* AFiler, Owner* AOwner, const String& AName, int AValue, int ADefault,
+                   void (Owner::*ASet)(int)) {
+  AFiler->DefineProperty(
+      AName, [AOwner, ASet](TReader* r) { (AOwner->*ASet)(r->ReadInteger()); },
+      [AValue](TWriter* w) { w->WriteInteger(AValue); }, AValue != ADefault);
+}
+
+template <class Owner, class E>
+void DefineEnum(TFiler* AFiler, Owner* AOwner, const String& AName, E AValue, E ADefault, E AHigh,
+                void (Owner::*ASet)(E)) {
+  AFiler->DefineProperty(
+      AName,
+      [AOwner, ASet, AHigh](TReader* r) {
+        const Int64 value = r->ReadInteger();
+        if (value >= 0 && value <= Int64(AHigh)) (AOwner->*ASet)(E(value));
+      },
+      [AValue](TWriter* w) { w->WriteInteger(Int64(AValue)); }, AValue != ADefault);
+}
+
+template <class Owner>
+void DefineText(TFiler* AFiler, Owner* AOwner, const String& AName, const String& AValue, bool AStored,
+                void (Owner::*ASet)(const String&)) {
+  AFiler->DefineProperty(
+      AName, [AOwner, ASet](TReader* r) { (AOwner->*ASet)(r->ReadString()); },
+      [AValue](TWriter* w) { w->WriteString(AValue); }, AStored);
 }
 
 }  // namespace
@@ -31,24 +71,111 @@ TkvCustomGridTableView* TableViewOf(const TkvCustomGridOptions* AOptions) {
 
 void TkvCustomGridTableOptionsBehavior::Assign(const TPersistent* Source) {
   if (auto* source = dynamic_cast<const TkvCustomGridTableOptionsBehavior*>(Source)) {
+    SetAlwaysShowEditor(source->AlwaysShowEditor());
     SetBestFitMaxRecordCount(source->BestFitMaxRecordCount());
     SetCellHints(source->CellHints());
+    SetCopyCaptionsToClipboard(source->CopyCaptionsToClipboard());
+    SetDragDropText(source->DragDropText());
+    SetDragFocusing(source->DragFocusing());
+    SetDragHighlighting(source->DragHighlighting());
+    SetDragOpening(source->DragOpening());
+    SetDragScrolling(source->DragScrolling());
+    SetFocusCellOnCycle(source->FocusCellOnCycle());
+    SetFocusCellOnTab(source->FocusCellOnTab());
+    SetFocusFirstCellOnNewRecord(source->FocusFirstCellOnNewRecord());
+    SetGoToNextCellOnEnter(source->GoToNextCellOnEnter());
+    SetImmediateEditor(source->ImmediateEditor());
     SetIncSearch(source->IncSearch());
+    // The other view's item stands for this view's item of the same ID.
     TkvCustomGridTableView* view = TableViewOf(this);
     TkvCustomGridTableItem* item = source->IncSearchItem();
     SetIncSearchItem(view && item ? view->FindItemByID(item->ID()) : nullptr);
     SetNavigatorHints(source->NavigatorHints());
+    SetPullFocusing(source->PullFocusing());
   }
   TkvCustomGridOptionsBehavior::Assign(Source);
 }
+
+void TkvCustomGridTableOptionsBehavior::SetAlwaysShowEditor(bool Value) { Store(this, fAlwaysShowEditor, Value, 0); }
 
 void TkvCustomGridTableOptionsBehavior::SetBestFitMaxRecordCount(int Value) {
   Store(this, fBestFitMaxRecordCount, Value < 0 ? 0 : Value, 0);
 }
 
 void TkvCustomGridTableOptionsBehavior::SetCellHints(bool Value) { Store(this, fCellHints, Value, 0); }
+void TkvCustomGridTableOptionsBehavior::SetCopyCaptionsToClipboard(bool Value) {
+  Store(this, fCopyCaptionsToClipboard, Value, 0);
+}
+void TkvCustomGridTableOptionsBehavior::SetDragDropText(bool Value) { Store(this, fDragDropText, Value, 0); }
+void TkvCustomGridTableOptionsBehavior::SetDragFocusing(TkvGridDragFocusing Value) {
+  Store(this, fDragFocusing, Value, 0);
+}
+void TkvCustomGridTableOptionsBehavior::SetDragHighlighting(bool Value) { Store(this, fDragHighlighting, Value, 0); }
+void TkvCustomGridTableOptionsBehavior::SetDragOpening(bool Value) { Store(this, fDragOpening, Value, 0); }
+void TkvCustomGridTableOptionsBehavior::SetDragScrolling(bool Value) { Store(this, fDragScrolling, Value, 0); }
+void TkvCustomGridTableOptionsBehavior::SetFocusCellOnCycle(bool Value) { Store(this, fFocusCellOnCycle, Value, 0); }
 
-void TkvCustomGridTableOptionsBehavior::SetIncSearch(bool Value) { Store(this, fIncSearch, Value, 0); }
+void TkvCustomGridTableOptionsBehavior::SetFocusCellOnTab(bool Value) {
+  if (fFocusCellOnTab == Value) return;
+  fFocusCellOnTab = Value;
+  if (TkvCustomGridView* view = GetGridView())
+    if (TkvGridSite* site = view->GetSite()) {
+      TkvKeys keys = site->Keys();
+      if (Value)
+        keys.Include(kTab);
+      else
+        keys.Exclude(kTab);
+      site->SetKeys(keys);
+    }
+  Changed(0);
+}
+
+void TkvCustomGridTableOptionsBehavior::SetFocusFirstCellOnNewRecord(bool Value) {
+  Store(this, fFocusFirstCellOnNewRecord, Value, 0);
+}
+void TkvCustomGridTableOptionsBehavior::SetGoToNextCellOnEnter(bool Value) {
+  Store(this, fGoToNextCellOnEnter, Value, 0);
+}
+void TkvCustomGridTableOptionsBehavior::SetImmediateEditor(bool Value) { Store(this, fImmediateEditor, Value, 0); }
+
+void TkvCustomGridTableOptionsBehavior::SetIncSearch(bool Value) {
+  if (fIncSearch == Value) return;
+  if (!Value)
+    if (TkvCustomGridView* view = GetGridView())
+      if (TkvCustomDataController* controller = view->DataController())
+        if (controller->Search()->IsSearching()) controller->Search()->Cancel();
+  fIncSearch = Value;
+  Changed(0);
+}
+
+void TkvCustomGridTableOptionsBehavior::SetPullFocusing(bool Value) { Store(this, fPullFocusing, Value, 0); }
+
+void TkvCustomGridTableOptionsBehavior::DefineProperties(TFiler* Filer) {
+  TkvCustomGridOptionsBehavior::DefineProperties(Filer);
+  using B = TkvCustomGridTableOptionsBehavior;
+  DefineBoolean(Filer, this, "AlwaysShowEditor", fAlwaysShowEditor, false, &B::SetAlwaysShowEditor);
+  DefineBoolean(Filer, this, "CellHints", fCellHints, false, &B::SetCellHints);
+  DefineBoolean(Filer, this, "CopyCaptionsToClipboard", fCopyCaptionsToClipboard, true, &B::SetCopyCaptionsToClipboard);
+  DefineBoolean(Filer, this, "DragDropText", fDragDropText, false, &B::SetDragDropText);
+  DefineEnum(Filer, this, "DragFocusing", fDragFocusing, dfNone, dfDragDrop, &B::SetDragFocusing);
+  DefineBoolean(Filer, this, "DragHighlighting", fDragHighlighting, true, &B::SetDragHighlighting);
+  DefineBoolean(Filer, this, "DragOpening", fDragOpening, true, &B::SetDragOpening);
+  DefineBoolean(Filer, this, "DragScrolling", fDragScrolling, true, &B::SetDragScrolling);
+  DefineBoolean(Filer, this, "FocusCellOnTab", fFocusCellOnTab, false, &B::SetFocusCellOnTab);
+  DefineBoolean(Filer, this, "FocusFirstCellOnNewRecord", fFocusFirstCellOnNewRecord, false,
+                &B::SetFocusFirstCellOnNewRecord);
+  DefineBoolean(Filer, this, "GoToNextCellOnEnter", fGoToNextCellOnEnter, false, &B::SetGoToNextCellOnEnter);
+  DefineBoolean(Filer, this, "ImmediateEditor", fImmediateEditor, true, &B::SetImmediateEditor);
+  DefineBoolean(Filer, this, "IncSearch", fIncSearch, false, &B::SetIncSearch);
+  DefineBoolean(Filer, this, "NavigatorHints", fNavigatorHints, false, &B::SetNavigatorHints);
+}
+
+void TkvCustomGridTableOptionsBehavior::DefineTableViewProperties(TFiler* Filer) {
+  using B = TkvCustomGridTableOptionsBehavior;
+  DefineInteger(Filer, this, "BestFitMaxRecordCount", fBestFitMaxRecordCount, 0, &B::SetBestFitMaxRecordCount);
+  DefineBoolean(Filer, this, "FocusCellOnCycle", fFocusCellOnCycle, false, &B::SetFocusCellOnCycle);
+  DefineBoolean(Filer, this, "PullFocusing", fPullFocusing, false, &B::SetPullFocusing);
+}
 
 void TkvCustomGridTableOptionsBehavior::SetNavigatorHints(bool Value) { Store(this, fNavigatorHints, Value, 0); }
 
@@ -65,6 +192,9 @@ void TkvCustomGridTableOptionsCustomize::Assign(const TPersistent* Source) {
     SetItemHiding(source->ItemHiding());
     SetItemMoving(source->ItemMoving());
     SetItemSorting(source->ItemSorting());
+    SetItemsQuickCustomization(source->ItemsQuickCustomization());
+    SetItemsQuickCustomizationMaxDropDownCount(source->ItemsQuickCustomizationMaxDropDownCount());
+    SetItemsQuickCustomizationReordering(source->ItemsQuickCustomizationReordering());
   }
   TkvCustomGridOptions::Assign(Source);
 }
@@ -74,6 +204,39 @@ void TkvCustomGridTableOptionsCustomize::SetItemGrouping(bool Value) { Store(thi
 void TkvCustomGridTableOptionsCustomize::SetItemHiding(bool Value) { Store(this, fItemHiding, Value, 0); }
 void TkvCustomGridTableOptionsCustomize::SetItemMoving(bool Value) { Store(this, fItemMoving, Value, 0); }
 void TkvCustomGridTableOptionsCustomize::SetItemSorting(bool Value) { Store(this, fItemSorting, Value, 0); }
+
+void TkvCustomGridTableOptionsCustomize::SetItemsQuickCustomization(bool Value) {
+  Store(this, fItemsQuickCustomization, Value, 2);
+}
+
+void TkvCustomGridTableOptionsCustomize::SetItemsQuickCustomizationMaxDropDownCount(int Value) {
+  Store(this, fItemsQuickCustomizationMaxDropDownCount, Value < 0 ? 0 : Value, 0);
+}
+
+void TkvCustomGridTableOptionsCustomize::SetItemsQuickCustomizationReordering(TkvGridQuickCustomizationReordering Value) {
+  Store(this, fItemsQuickCustomizationReordering, Value, 0);
+}
+
+bool TkvCustomGridTableOptionsCustomize::AllowsQuickReordering() const {
+  const TkvCustomGridView* view = GetGridView();
+  return (view && view->ComponentState().Contains(csDesigning)) || fItemsQuickCustomizationReordering == qcrEnabled ||
+         (fItemsQuickCustomizationReordering == qcrDefault && fItemMoving);
+}
+
+void TkvCustomGridTableOptionsCustomize::DefineNamedProperties(TFiler* Filer, const String& AItemWord) {
+  using O = TkvCustomGridTableOptionsCustomize;
+  DefineBoolean(Filer, this, AItemWord + "Filtering", fItemFiltering, true, &O::SetItemFiltering);
+  DefineBoolean(Filer, this, AItemWord + "Grouping", fItemGrouping, true, &O::SetItemGrouping);
+  DefineBoolean(Filer, this, AItemWord + "Hiding", fItemHiding, false, &O::SetItemHiding);
+  DefineBoolean(Filer, this, AItemWord + "Moving", fItemMoving, true, &O::SetItemMoving);
+  DefineBoolean(Filer, this, AItemWord + "Sorting", fItemSorting, true, &O::SetItemSorting);
+  DefineBoolean(Filer, this, AItemWord + "sQuickCustomization", fItemsQuickCustomization, false,
+                &O::SetItemsQuickCustomization);
+  DefineInteger(Filer, this, AItemWord + "sQuickCustomizationMaxDropDownCount",
+                fItemsQuickCustomizationMaxDropDownCount, 0, &O::SetItemsQuickCustomizationMaxDropDownCount);
+  DefineEnum(Filer, this, AItemWord + "sQuickCustomizationReordering", fItemsQuickCustomizationReordering,
+             qcrDefault, qcrDisabled, &O::SetItemsQuickCustomizationReordering);
+}
 
 // Data ------------------------------------------------------------------------------
 
@@ -117,6 +280,17 @@ void TkvCustomGridTableOptionsData::SetInserting(bool Value) {
   fInserting = Value;
   if (TkvCustomGridTableView* view = TableViewOf(this)) view->UpdateNavigators();
   Changed(0);
+}
+
+void TkvCustomGridTableOptionsData::DefineProperties(TFiler* Filer) {
+  TkvCustomGridOptionsData::DefineProperties(Filer);
+  using D = TkvCustomGridTableOptionsData;
+  DefineBoolean(Filer, this, "Appending", fAppending, false, &D::SetAppending);
+  DefineBoolean(Filer, this, "CancelOnExit", fCancelOnExit, true, &D::SetCancelOnExit);
+  DefineBoolean(Filer, this, "Deleting", fDeleting, true, &D::SetDeleting);
+  DefineBoolean(Filer, this, "DeletingConfirmation", fDeletingConfirmation, true, &D::SetDeletingConfirmation);
+  DefineBoolean(Filer, this, "Editing", fEditing, true, &D::SetEditing);
+  DefineBoolean(Filer, this, "Inserting", fInserting, true, &D::SetInserting);
 }
 
 // Selection -------------------------------------------------------------------------
@@ -192,24 +366,35 @@ void TkvCustomGridTableOptionsView::Assign(const TPersistent* Source) {
     SetCellEndEllipsis(source->CellEndEllipsis());
     SetCellTextMaxLineCount(source->CellTextMaxLineCount());
     SetFocusRect(source->FocusRect());
+    SetItemCaptionAutoHeight(source->ItemCaptionAutoHeight());
+    SetItemCaptionEndEllipsis(source->ItemCaptionEndEllipsis());
     SetNavigator(source->Navigator());
     SetNavigatorOffset(source->NavigatorOffset());
     SetNoDataToDisplayInfoText(source->NoDataToDisplayInfoText());
     SetShowEditButtons(source->ShowEditButtons());
+    SetShowItemFilterButtons(source->ShowItemFilterButtons());
   }
   TkvCustomGridOptionsView::Assign(Source);
 }
 
 void TkvCustomGridTableOptionsView::SetCellAutoHeight(bool Value) { Store(this, fCellAutoHeight, Value, 2); }
+void TkvCustomGridTableOptionsView::SetCellEndEllipsis(bool Value) { Store(this, fCellEndEllipsis, Value, 1); }
 
 void TkvCustomGridTableOptionsView::SetCellTextMaxLineCount(int Value) {
   Store(this, fCellTextMaxLineCount, Value < 0 ? 0 : Value, 2);
 }
 
-void TkvCustomGridTableOptionsView::SetCellEndEllipsis(bool Value) { Store(this, fCellEndEllipsis, Value, 1); }
-
 void TkvCustomGridTableOptionsView::SetFocusRect(bool Value) { Store(this, fFocusRect, Value, 1); }
 
+void TkvCustomGridTableOptionsView::SetItemCaptionAutoHeight(bool Value) {
+  if (fItemCaptionAutoHeight == Value) return;
+  fItemCaptionAutoHeight = Value;
+  ItemCaptionAutoHeightChanged();
+}
+
+void TkvCustomGridTableOptionsView::SetItemCaptionEndEllipsis(bool Value) {
+  Store(this, fItemCaptionEndEllipsis, Value, 1);
+}
 void TkvCustomGridTableOptionsView::SetNavigator(bool Value) { Store(this, fNavigator, Value, 2); }
 
 void TkvCustomGridTableOptionsView::SetNavigatorOffset(int Value) {
@@ -231,6 +416,22 @@ bool TkvCustomGridTableOptionsView::IsNoDataToDisplayInfoTextStored() const {
   return fNoDataToDisplayInfoText != DefaultNoDataToDisplayInfoText;
 }
 
+void TkvCustomGridTableOptionsView::SetShowItemFilterButtons(TkvGridShowItemFilterButtons Value) {
+  Store(this, fShowItemFilterButtons, Value, 2);
+}
+
+void TkvCustomGridTableOptionsView::DefineProperties(TFiler* Filer) {
+  TkvCustomGridOptionsView::DefineProperties(Filer);
+  using V = TkvCustomGridTableOptionsView;
+  DefineBoolean(Filer, this, "CellEndEllipsis", fCellEndEllipsis, false, &V::SetCellEndEllipsis);
+  DefineBoolean(Filer, this, "FocusRect", fFocusRect, true, &V::SetFocusRect);
+  DefineBoolean(Filer, this, "Navigator", fNavigator, false, &V::SetNavigator);
+  DefineInteger(Filer, this, "NavigatorOffset", fNavigatorOffset, 50, &V::SetNavigatorOffset);
+  DefineText(Filer, this, "NoDataToDisplayInfoText", fNoDataToDisplayInfoText, IsNoDataToDisplayInfoTextStored(),
+             &V::SetNoDataToDisplayInfoText);
+  DefineEnum(Filer, this, "ShowEditButtons", fShowEditButtons, gsebNever, gsebAlways, &V::SetShowEditButtons);
+}
+
 void TkvCustomGridTableOptionsView::SetShowEditButtons(TkvGridShowEditButtons Value) {
   Store(this, fShowEditButtons, Value, 2);
 }
@@ -240,9 +441,75 @@ void TkvCustomGridTableOptionsView::SetShowEditButtons(TkvGridShowEditButtons Va
 void TkvCustomGridTableDateTimeHandling::Assign(const TPersistent* Source) {
   TkvCustomGridOptions::Assign(Source);
   if (auto* source = dynamic_cast<const TkvCustomGridTableDateTimeHandling*>(Source)) {
+    SetDateFormat(source->DateFormat());
     SetFilters(source->Filters());
     SetGrouping(source->Grouping());
+    SetHourFormat(source->HourFormat());
     SetIgnoreTimeForFiltering(source->IgnoreTimeForFiltering());
+    SetMonthFormat(source->MonthFormat());
+    SetUseLongDateFormat(source->UseLongDateFormat());
+    SetUseShortTimeFormat(source->UseShortTimeFormat());
+    SetYearFormat(source->YearFormat());
+  }
+}
+
+void TkvCustomGridTableDateTimeHandling::SetDateFormat(const String& Value) { Store(this, fDateFormat, Value, 2); }
+void TkvCustomGridTableDateTimeHandling::SetHourFormat(const String& Value) { Store(this, fHourFormat, Value, 2); }
+void TkvCustomGridTableDateTimeHandling::SetMonthFormat(const String& Value) { Store(this, fMonthFormat, Value, 2); }
+void TkvCustomGridTableDateTimeHandling::SetUseLongDateFormat(bool Value) { Store(this, fUseLongDateFormat, Value, 2); }
+void TkvCustomGridTableDateTimeHandling::SetUseShortTimeFormat(bool Value) {
+  Store(this, fUseShortTimeFormat, Value, 2);
+}
+void TkvCustomGridTableDateTimeHandling::SetYearFormat(const String& Value) { Store(this, fYearFormat, Value, 2); }
+
+String TkvCustomGridTableDateTimeHandling::GetDateFormat() const {
+  if (!fDateFormat.empty()) return fDateFormat;
+  return fUseLongDateFormat ? FormatSettings().LongDateFormat : String();
+}
+
+String TkvCustomGridTableDateTimeHandling::GetHourFormat() const {
+  if (!fHourFormat.empty()) return fHourFormat;
+  return fUseShortTimeFormat ? FormatSettings().ShortTimeFormat : String();
+}
+
+String TkvCustomGridTableDateTimeHandling::GetMonthFormat() const {
+  return fMonthFormat.empty() ? LocalizeDefaultText("mmmm yyyy") : fMonthFormat;
+}
+
+String TkvCustomGridTableDateTimeHandling::GetYearFormat() const {
+  return fYearFormat.empty() ? LocalizeDefaultText("yyyy") : fYearFormat;
+}
+
+void TkvCustomGridTableDateTimeHandling::DefineProperties(TFiler* Filer) {
+  TkvCustomGridOptions::DefineProperties(Filer);
+  using T = TkvCustomGridTableDateTimeHandling;
+  Filer->DefineProperty(
+      "Filters",
+      [this](TReader* r) {
+        SetFilters(TkvGridDateTimeFilters::FromBits(TkvGridDateTimeFilters::TBits(r->ReadInteger() & 0xFF)));
+      },
+      [this](TWriter* w) { w->WriteInteger(fFilters.Bits()); }, !fFilters.Empty());
+  DefineBoolean(Filer, this, "IgnoreTimeForFiltering", fIgnoreTimeForFiltering, false, &T::SetIgnoreTimeForFiltering);
+  DefineText(Filer, this, "MonthFormat", fMonthFormat, !fMonthFormat.empty(), &T::SetMonthFormat);
+  DefineText(Filer, this, "YearFormat", fYearFormat, !fYearFormat.empty(), &T::SetYearFormat);
+}
+
+// Background bitmaps ----------------------------------------------------------------
+
+void TkvCustomGridTableBackgroundBitmaps::Assign(const TPersistent* Source) {
+  if (auto* source = dynamic_cast<const TkvCustomGridTableBackgroundBitmaps*>(Source)) {
+    auto* from = const_cast<TkvCustomGridTableBackgroundBitmaps*>(source);
+    SetContent(from->Content());
+    SetFilterBox(from->FilterBox());
+  }
+  TkvCustomGridBackgroundBitmaps::Assign(Source);
+}
+
+int TkvCustomGridTableBackgroundBitmaps::GetBitmapStyleIndex(int AIndex) const {
+  switch (AIndex) {
+    case IndexContent: return 1;    // the view style Content
+    case IndexFilterBox: return 4;  // the view style FilterBox
+    default: return TkvCustomGridBackgroundBitmaps::GetBitmapStyleIndex(AIndex);
   }
 }
 
@@ -271,6 +538,123 @@ void TkvCustomGridTableDateTimeHandling::SetIgnoreTimeForFiltering(bool Value) {
   fIgnoreTimeForFiltering = Value;
   if (TkvCustomGridView* view = GetGridView())
     if (view->DataController()) view->DataController()->Refresh();
+}
+
+// View styles -----------------------------------------------------------------------
+
+TkvCustomGridTableView* TkvCustomGridTableViewStyles::TableView() const {
+  return dynamic_cast<TkvCustomGridTableView*>(GetGridView());
+}
+
+void TkvCustomGridTableViewStyles::Assign(const TPersistent* Source) {
+  TkvCustomGridViewStyles::Assign(Source);
+  if (auto* source = dynamic_cast<const TkvCustomGridTableViewStyles*>(Source)) {
+    for (int index = IndexContent; index <= IndexSelection; ++index) SetStyle(index, source->GetStyle(index));
+    SetOnGetContentStyle(source->OnGetContentStyle());
+  }
+}
+
+void TkvCustomGridTableViewStyles::SetOnGetContentStyle(TkvGridGetCellStyleEvent Value) {
+  fOnGetContentStyle = std::move(Value);
+  if (TkvCustomGridView* view = GetGridView()) view->Changed(0);
+}
+
+void TkvCustomGridTableViewStyles::GetDefaultViewParams(int AIndex, TObject* AData, TkvViewParams& AParams) {
+  TkvCustomGridViewStyles::GetDefaultViewParams(AIndex, AData, AParams);
+  TkvCustomGridView* view = GetGridView();
+  const TkvLookAndFeelPainterClass painter =
+      view ? view->GetLookAndFeelPainter() : TkvCustomLookAndFeelPainter::Painter();
+  // Inactive and Selection keep the cell's font and bitmap, in their own colours.
+  auto cellContent = [&] {
+    if (auto* pos = dynamic_cast<TkvGridCellPos*>(AData)) GetContentParams(pos->Record, pos->Item, AParams);
+  };
+  switch (AIndex) {
+    case IndexContent:
+      AParams.Color = painter->DefaultColor05();
+      AParams.TextColor = painter->DefaultColor06();
+      break;
+    case IndexContentEven:
+    case IndexContentOdd:
+      GetViewParams(IndexContent, nullptr, nullptr, AParams);
+      break;
+    case IndexFilterBox:
+      AParams.Color = painter->DefaultColor07();
+      AParams.TextColor = painter->DefaultColor08();
+      break;
+    case IndexInactive:
+      cellContent();
+      AParams.Color = painter->DefaultColor22();
+      AParams.TextColor = painter->DefaultColor23();
+      break;
+    case IndexIncSearch:
+      AParams.Color = clDefault;
+      AParams.TextColor = clDefault;
+      break;
+    case IndexSelection:
+      cellContent();
+      AParams.Color = painter->DefaultColor35();
+      AParams.TextColor = painter->DefaultColor36();
+      break;
+    default: break;
+  }
+}
+
+void TkvCustomGridTableViewStyles::GetContentParams(TkvCustomGridRecord* ARecord, TObject* AItem,
+                                                    TkvViewParams& AParams) {
+  auto* item = dynamic_cast<TkvCustomGridTableItem*>(AItem);
+  if (AItem && !item) return;
+  GetCellContentParams(ARecord, item, AParams);
+}
+
+void TkvCustomGridTableViewStyles::GetRecordContentParams(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem,
+                                                          TkvViewParams& AParams) {
+  TkvStyle* style = nullptr;
+  if (ARecord && fOnGetContentStyle) fOnGetContentStyle(TableView(), ARecord, AItem, style);
+  if (ARecord) {
+    const int alternate = ARecord->Index() % 2 == 0 ? IndexContentEven : IndexContentOdd;
+    if (GetStyle(alternate)) {
+      TkvGridDataCellPos pos(ARecord, AItem);
+      GetViewParams(alternate, &pos, style, AParams);
+      return;
+    }
+  }
+  GetViewParams(IndexContent, ARecord, style, AParams);
+}
+
+void TkvCustomGridTableViewStyles::GetCellContentParams(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem,
+                                                        TkvViewParams& AParams) {
+  if (!AItem) return GetDefaultCellContentParams(ARecord, nullptr, AParams);
+  AItem->Styles()->GetContentParams(ARecord, AParams);
+}
+
+void TkvCustomGridTableViewStyles::GetDataCellParams(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem,
+                                                     TkvCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfo,
+                                                     TkvViewParams& AParams) {
+  TkvCustomGridTableView* view = TableView();
+  const bool selected = view && (AUseViewInfo ? ACellViewInfo && view->IsCellDrawnSelected(ARecord, AItem, ACellViewInfo, true)
+                                              : view->IsCellDrawnSelected(ARecord, AItem, nullptr, false));
+  if (selected)
+    GetSelectionParams(ARecord, AItem, AParams);
+  else
+    GetCellContentParams(ARecord, AItem, AParams);
+}
+
+void TkvCustomGridTableViewStyles::GetDefaultCellContentParams(TkvCustomGridRecord* ARecord,
+                                                               TkvCustomGridTableItem* AItem, TkvViewParams& AParams) {
+  GetRecordContentParams(ARecord, AItem, AParams);
+}
+
+void TkvCustomGridTableViewStyles::GetSelectionParams(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem,
+                                                      TkvViewParams& AParams) {
+  TkvCustomGridTableView* view = TableView();
+  const int index = view && view->IsSelectionActive(ARecord) ? IndexSelection : IndexInactive;
+  if (ARecord) {
+    TkvGridCellPos pos(ARecord, AItem);
+    GetViewParams(index, &pos, nullptr, AParams);
+  } else {
+    GetViewParams(index, nullptr, nullptr, AParams);
+  }
+  AParams.Bitmap = nullptr;
 }
 
 // Item options ----------------------------------------------------------------------
@@ -358,7 +742,12 @@ void TkvCustomGridTableItemOptions::SetIgnoreTimeForFiltering(bool Value) {
 
 void TkvCustomGridTableItemOptions::SetIncSearch(bool Value) { Store(this, fIncSearch, Value, 0); }
 void TkvCustomGridTableItemOptions::SetMoving(bool Value) { Store(this, fMoving, Value, 0); }
-void TkvCustomGridTableItemOptions::SetShowCaption(bool Value) { Store(this, fShowCaption, Value, 2); }
+void TkvCustomGridTableItemOptions::SetShowCaption(bool Value) {
+  if (fShowCaption == Value) return;
+  ShowCaptionChanging();
+  fShowCaption = Value;
+  Changed(2);
+}
 
 void TkvCustomGridTableItemOptions::SetShowEditButtons(TkvGridItemShowEditButtons Value) {
   Store(this, fShowEditButtons, Value, 2);
@@ -371,6 +760,32 @@ void TkvCustomGridTableItemOptions::SetSortByDisplayText(TkvGridItemSortByDispla
 }
 
 void TkvCustomGridTableItemOptions::SetSorting(bool Value) { Store(this, fSorting, Value, 0); }
+
+void TkvCustomGridTableItemOptions::DefineProperties(TFiler* Filer) {
+  TkvCustomGridTableItemCustomOptions::DefineProperties(Filer);
+  using O = TkvCustomGridTableItemOptions;
+  DefineBoolean(Filer, this, "Editing", fEditing, true, &O::SetEditing);
+  DefineBoolean(Filer, this, "Filtering", fFiltering, true, &O::SetFiltering);
+  DefineBoolean(Filer, this, "FilteringFilteredItemsList", fFilteringFilteredItemsList, true,
+                &O::SetFilteringFilteredItemsList);
+  DefineBoolean(Filer, this, "FilteringMRUItemsList", fFilteringMRUItemsList, true, &O::SetFilteringMRUItemsList);
+  DefineBoolean(Filer, this, "FilteringPopup", fFilteringPopup, true, &O::SetFilteringPopup);
+  DefineBoolean(Filer, this, "FilteringPopupMultiSelect", fFilteringPopupMultiSelect, true,
+                &O::SetFilteringPopupMultiSelect);
+  DefineBoolean(Filer, this, "Focusing", fFocusing, true, &O::SetFocusing);
+  DefineBoolean(Filer, this, "IgnoreTimeForFiltering", fIgnoreTimeForFiltering, true, &O::SetIgnoreTimeForFiltering);
+  DefineBoolean(Filer, this, "IncSearch", fIncSearch, true, &O::SetIncSearch);
+  DefineEnum(Filer, this, "ShowEditButtons", fShowEditButtons, isebDefault, isebAlways, &O::SetShowEditButtons);
+}
+
+void TkvCustomGridTableItemOptions::DefineColumnProperties(TFiler* Filer) {
+  using O = TkvCustomGridTableItemOptions;
+  DefineBoolean(Filer, this, "Grouping", fGrouping, true, &O::SetGrouping);
+  DefineBoolean(Filer, this, "Moving", fMoving, true, &O::SetMoving);
+  DefineBoolean(Filer, this, "ShowCaption", fShowCaption, true, &O::SetShowCaption);
+  DefineEnum(Filer, this, "SortByDisplayText", fSortByDisplayText, isbtDefault, isbtOff, &O::SetSortByDisplayText);
+  DefineBoolean(Filer, this, "Sorting", fSorting, true, &O::SetSorting);
+}
 
 // Item styles -----------------------------------------------------------------------
 
@@ -385,4 +800,33 @@ TkvCustomGridView* TkvCustomGridTableItemStyles::GetGridView() const {
 
 void TkvCustomGridTableItemStyles::StylesChanged(int) {
   if (TkvCustomGridTableItem* item = Item()) item->Changed(0);
+}
+
+void TkvCustomGridTableItemStyles::Assign(const TPersistent* Source) {
+  TkvCustomGridStyles::Assign(Source);
+  if (auto* source = dynamic_cast<const TkvCustomGridTableItemStyles*>(Source)) {
+    SetContent(source->Content());
+    SetOnGetContentStyle(source->OnGetContentStyle());
+  }
+}
+
+void TkvCustomGridTableItemStyles::SetOnGetContentStyle(TkvGridGetCellStyleEvent Value) {
+  fOnGetContentStyle = std::move(Value);
+  if (TkvCustomGridTableItem* item = Item()) item->Changed(0);
+}
+
+void TkvCustomGridTableItemStyles::GetContentParams(TkvCustomGridRecord* ARecord, TkvViewParams& AParams) {
+  TkvStyle* style = nullptr;
+  TkvCustomGridTableItem* item = Item();
+  if (ARecord && fOnGetContentStyle)
+    fOnGetContentStyle(item ? item->GridView() : nullptr, ARecord, item, style);
+  GetViewParams(IndexContent, ARecord, style, AParams);
+}
+
+void TkvCustomGridTableItemStyles::GetDefaultViewParams(int AIndex, TObject* AData, TkvViewParams& AParams) {
+  TkvCustomGridStyles::GetDefaultViewParams(AIndex, AData, AParams);
+  TkvCustomGridTableItem* item = Item();
+  TkvCustomGridTableView* view = item ? item->GridView() : nullptr;
+  if (AIndex == IndexContent && view && view->Styles())
+    view->Styles()->GetDefaultCellContentParams(dynamic_cast<TkvCustomGridRecord*>(AData), item, AParams);
 }
