@@ -1106,6 +1106,10 @@ class TkvCustomGridTableOptionsView : public TkvCustomGridOptionsView {
   // What differs from the defaults, of the settings every table-like view
   // shows in a form, then ScrollBars.
   void DefineProperties(TFiler* Filer) override;
+  // CellAutoHeight, CellTextMaxLineCount and the item caption and filter
+  // button settings, which the table view shows (as "Header..." and
+  // "ShowColumnFilterButtons").
+  void DefineTableViewProperties(TFiler* Filer);
 
  private:
   bool fCellAutoHeight = false;
@@ -1159,6 +1163,8 @@ class TkvCustomGridTableDateTimeHandling : public TkvCustomGridOptions {
   // Filters, IgnoreTimeForFiltering, MonthFormat and YearFormat where they
   // differ from the defaults; the table view shows the others.
   void DefineProperties(TFiler* Filer) override;
+  // DateFormat, Grouping, HourFormat, UseLongDateFormat and UseShortTimeFormat.
+  void DefineTableViewProperties(TFiler* Filer);
 
  private:
   String fDateFormat;

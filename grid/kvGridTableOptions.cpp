@@ -27,6 +27,13 @@ TkvCustomGridTableView* TableViewOf(const TkvCustomGridOptions* AOptions) {
   return dynamic_cast<TkvCustomGridTableView*>(AOptions->GetGridView());
 }
 
+// A running incremental search ends (AItemIndex -1: whatever item it searches).
+void EndIncSearch(TkvCustomDataController* AController, int AItemIndex) {
+  if (!AController) return;
+  TkvDataControllerSearch* search = AController->Search();
+  if (search->IsSearching() && (AItemIndex < 0 || search->GetItemIndex() == AItemIndex)) search->Cancel();
+}
+
 // A setting in a form, written while it differs from its default. Enumerations
 // and counts go as integers; a stored enumerator out of range is ignored.
 template <class Owner>
@@ -141,9 +148,7 @@ void TkvCustomGridTableOptionsBehavior::SetImmediateEditor(bool Value) { Store(t
 void TkvCustomGridTableOptionsBehavior::SetIncSearch(bool Value) {
   if (fIncSearch == Value) return;
   if (!Value)
-    if (TkvCustomGridView* view = GetGridView())
-      if (TkvCustomDataController* controller = view->DataController())
-        if (controller->Search()->IsSearching()) controller->Search()->Cancel();
+    if (TkvCustomGridView* view = GetGridView()) EndIncSearch(view->DataController(), -1);
   fIncSearch = Value;
   Changed(0);
 }
@@ -432,6 +437,16 @@ void TkvCustomGridTableOptionsView::DefineProperties(TFiler* Filer) {
   DefineEnum(Filer, this, "ShowEditButtons", fShowEditButtons, gsebNever, gsebAlways, &V::SetShowEditButtons);
 }
 
+void TkvCustomGridTableOptionsView::DefineTableViewProperties(TFiler* Filer) {
+  using V = TkvCustomGridTableOptionsView;
+  DefineBoolean(Filer, this, "CellAutoHeight", fCellAutoHeight, false, &V::SetCellAutoHeight);
+  DefineInteger(Filer, this, "CellTextMaxLineCount", fCellTextMaxLineCount, 0, &V::SetCellTextMaxLineCount);
+  DefineBoolean(Filer, this, "HeaderAutoHeight", fItemCaptionAutoHeight, false, &V::SetItemCaptionAutoHeight);
+  DefineBoolean(Filer, this, "HeaderEndEllipsis", fItemCaptionEndEllipsis, false, &V::SetItemCaptionEndEllipsis);
+  DefineEnum(Filer, this, "ShowColumnFilterButtons", fShowItemFilterButtons, sfbWhenSelected, sfbWhenSelected,
+             &V::SetShowItemFilterButtons);
+}
+
 void TkvCustomGridTableOptionsView::SetShowEditButtons(TkvGridShowEditButtons Value) {
   Store(this, fShowEditButtons, Value, 2);
 }
@@ -492,6 +507,15 @@ void TkvCustomGridTableDateTimeHandling::DefineProperties(TFiler* Filer) {
   DefineBoolean(Filer, this, "IgnoreTimeForFiltering", fIgnoreTimeForFiltering, false, &T::SetIgnoreTimeForFiltering);
   DefineText(Filer, this, "MonthFormat", fMonthFormat, !fMonthFormat.empty(), &T::SetMonthFormat);
   DefineText(Filer, this, "YearFormat", fYearFormat, !fYearFormat.empty(), &T::SetYearFormat);
+}
+
+void TkvCustomGridTableDateTimeHandling::DefineTableViewProperties(TFiler* Filer) {
+  using T = TkvCustomGridTableDateTimeHandling;
+  DefineText(Filer, this, "DateFormat", fDateFormat, !fDateFormat.empty(), &T::SetDateFormat);
+  DefineEnum(Filer, this, "Grouping", fGrouping, dtgByDateAndTime, dtgByYear, &T::SetGrouping);
+  DefineText(Filer, this, "HourFormat", fHourFormat, !fHourFormat.empty(), &T::SetHourFormat);
+  DefineBoolean(Filer, this, "UseLongDateFormat", fUseLongDateFormat, true, &T::SetUseLongDateFormat);
+  DefineBoolean(Filer, this, "UseShortTimeFormat", fUseShortTimeFormat, true, &T::SetUseShortTimeFormat);
 }
 
 // Background bitmaps ----------------------------------------------------------------
@@ -740,7 +764,12 @@ void TkvCustomGridTableItemOptions::SetIgnoreTimeForFiltering(bool Value) {
   if (TkvCustomDataController* controller = Item()->DataController()) controller->Refresh();
 }
 
-void TkvCustomGridTableItemOptions::SetIncSearch(bool Value) { Store(this, fIncSearch, Value, 0); }
+void TkvCustomGridTableItemOptions::SetIncSearch(bool Value) {
+  if (fIncSearch == Value) return;
+  if (!Value) EndIncSearch(Item()->DataController(), Item()->Index());
+  fIncSearch = Value;
+  Changed(0);
+}
 void TkvCustomGridTableItemOptions::SetMoving(bool Value) { Store(this, fMoving, Value, 0); }
 void TkvCustomGridTableItemOptions::SetShowCaption(bool Value) {
   if (fShowCaption == Value) return;

@@ -167,8 +167,29 @@ TColor TkvGridTableOptionsView::GetRowSeparatorColor() const {
   return fRowSeparatorColor != clDefault || !painter ? fRowSeparatorColor : painter->DefaultColor25();
 }
 
+void TkvGridColumnOptions::DefineProperties(TFiler* Filer) {
+  TkvCustomGridTableItemOptions::DefineProperties(Filer);
+  DefineColumnProperties(Filer);
+}
+
+void TkvGridTableOptionsBehavior::DefineProperties(TFiler* Filer) {
+  TkvCustomGridTableOptionsBehavior::DefineProperties(Filer);
+  DefineTableViewProperties(Filer);
+}
+
+void TkvGridTableOptionsCustomize::DefineProperties(TFiler* Filer) {
+  TkvCustomGridTableOptionsCustomize::DefineProperties(Filer);
+  DefineNamedProperties(Filer, "Column");
+}
+
+void TkvGridTableDateTimeHandling::DefineProperties(TFiler* Filer) {
+  TkvCustomGridTableDateTimeHandling::DefineProperties(Filer);
+  DefineTableViewProperties(Filer);
+}
+
 void TkvGridTableOptionsView::DefineProperties(TFiler* Filer) {
   TkvCustomGridTableOptionsView::DefineProperties(Filer);
+  DefineTableViewProperties(Filer);
   TkvGridTableView* view = TableViewOf(this);
   if (!view) return;
   TkvGridNewItemRowOptions* row = view->NewItemRow();

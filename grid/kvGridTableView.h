@@ -25,7 +25,6 @@ enum TkvGridLines : Byte { glBoth, glNone, glVertical, glHorizontal };
 enum TkvGridGroupFootersMode : Byte { gfInvisible, gfVisibleWhenExpanded, gfAlwaysVisible };
 enum TkvGridGroupRowStyle : Byte { grsStandard, grsOffice11 };
 enum TkvGridGroupSummaryLayout : Byte { gslStandard, gslAlignWithColumns, gslAlignWithColumnsAndDistribute };
-enum TkvGridShowItemFilterButtons : Byte { sfbAlways, sfbWhenSelected };
 enum TkvGridPreviewPlace : Byte { ppBottom, ppTop };
 enum TkvGridFilterRowApplyChangesMode : Byte { fracOnCellExit, fracImmediately };
 
@@ -148,6 +147,9 @@ class TkvGridTableOptionsBehavior : public TkvCustomGridTableOptionsBehavior {
   bool ExpandMasterRowOnDblClick() const { return fExpandMasterRowOnDblClick; }
   void SetExpandMasterRowOnDblClick(bool Value);
 
+ protected:
+  void DefineProperties(TFiler* Filer) override;
+
  private:
   bool fColumnHeaderHints = true;
   bool fCopyPreviewToClipboard = true;
@@ -182,6 +184,10 @@ class TkvGridTableOptionsCustomize : public TkvCustomGridTableOptionsCustomize {
   void SetGroupBySorting(bool Value);
   bool GroupRowSizing() const { return fGroupRowSizing; }
   void SetGroupRowSizing(bool Value);
+
+ protected:
+  // The item settings under the column names.
+  void DefineProperties(TFiler* Filer) override;
 
  private:
   bool fColumnHidingOnGrouping = true;
@@ -231,6 +237,9 @@ class TkvGridTableDateTimeHandling : public TkvCustomGridTableDateTimeHandling {
  public:
   explicit TkvGridTableDateTimeHandling(TkvCustomGridView* AGridView)
       : TkvCustomGridTableDateTimeHandling(AGridView) {}
+
+ protected:
+  void DefineProperties(TFiler* Filer) override;
 };
 
 // The filtering options under the table view's column names.
@@ -425,6 +434,9 @@ class TkvGridColumnOptions : public TkvCustomGridTableItemOptions {
   void SetGroupFooters(bool Value);
   bool HorzSizing() const { return fHorzSizing; }
   void SetHorzSizing(bool Value);
+
+ protected:
+  void DefineProperties(TFiler* Filer) override;
 
  private:
   bool fCellMerging = false;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "grid/kvGridTableView.h"
+
 #include <functional>
 
 #include "tests/grid/GridTestTableViews.h"
@@ -322,6 +324,27 @@ TEST_F(OptionsFixture, TheEffectiveFormatsAndQuickReordering) {
   }
 }
 
+TEST_F(OptionsFixture, SwitchingIncrementalSearchOffEndsARunningSearch) {
+  TTestItem* other = view->AddTestItem("Other");
+  NewLevel(grid->RootLevel(), view);
+  TkvCustomDataController* controller = view->DataController();
+  controller->Refresh();
+  controller->SetRecordCount(2);
+  controller->SetValue(0, item->Index(), Variant("Anna"));
+  controller->SetValue(1, item->Index(), Variant("Bert"));
+  view->OptionsBehavior()->SetIncSearch(true);
+  ASSERT_TRUE(controller->Search()->Locate(item->Index(), "B"));
+  ASSERT_TRUE(controller->Search()->IsSearching());
+  other->Options()->SetIncSearch(false);
+  EXPECT_TRUE(controller->Search()->IsSearching()) << "another item's search option leaves it";
+  item->Options()->SetIncSearch(false);
+  EXPECT_FALSE(controller->Search()->IsSearching());
+  item->Options()->SetIncSearch(true);
+  ASSERT_TRUE(controller->Search()->Locate(item->Index(), "A"));
+  view->OptionsBehavior()->SetIncSearch(false);
+  EXPECT_FALSE(controller->Search()->IsSearching()) << "the view's option ends any";
+}
+
 TEST_F(OptionsFixture, SettingsThatReachTheSiteTheFocusAndTheBitmaps) {
   TkvGridSite* site = view->GetSite();
   ASSERT_NE(site, nullptr);
@@ -477,4 +500,49 @@ TEST_F(CellStylesFixture, ASelectedCellTakesSelectionOrInactiveWithoutABitmap) {
   styles->GetViewParams(TkvCustomGridTableViewStyles::IndexIncSearch, nullptr, nullptr, params);
   EXPECT_EQ(params.Color, clDefault) << "the painter picks the incremental search colours";
   EXPECT_EQ(params.TextColor, clDefault);
+}
+
+// ---------------------------------------------------------------------------
+// The table view's names for the settings of the base
+// ---------------------------------------------------------------------------
+
+TEST(TableViewOptionsForm, TheTableViewAndItsColumnsWriteTheSettingsTheyShow) {
+  auto grid = NewGrid();
+  auto* view = NewComponent<TkvGridTableView>(static_cast<TkvControl*>(grid.get()), false);
+  auto* column = static_cast<TkvGridColumn*>(view->CreateItem());
+  struct Case {
+    TPersistent* options;
+    const char* name;
+    std::function<void()> set;
+  };
+  const Case cases[] = {
+      {view->OptionsBehavior(), "PullFocusing", [&] { view->OptionsBehavior()->SetPullFocusing(true); }},
+      {view->OptionsBehavior(), "BestFitMaxRecordCount", [&] { view->OptionsBehavior()->SetBestFitMaxRecordCount(5); }},
+      {view->OptionsCustomize(), "ColumnHiding", [&] { view->OptionsCustomize()->SetItemHiding(true); }},
+      {view->OptionsCustomize(), "ColumnsQuickCustomizationMaxDropDownCount",
+       [&] { view->OptionsCustomize()->SetItemsQuickCustomizationMaxDropDownCount(9); }},
+      {view->OptionsView(), "HeaderAutoHeight", [&] { view->OptionsView()->SetItemCaptionAutoHeight(true); }},
+      {view->OptionsView(), "ShowColumnFilterButtons",
+       [&] { view->OptionsView()->SetShowItemFilterButtons(sfbAlways); }},
+      {view->DateTimeHandling(), "Grouping", [&] { view->DateTimeHandling()->SetGrouping(dtgByMonth); }},
+      {view->DateTimeHandling(), "UseLongDateFormat", [&] { view->DateTimeHandling()->SetUseLongDateFormat(false); }},
+      {column->Options(), "ShowCaption", [&] { column->Options()->SetShowCaption(false); }},
+      {column->Options(), "SortByDisplayText", [&] { column->Options()->SetSortByDisplayText(isbtOn); }},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(Names(Written(c.options), c.name)) << c.name << ": not while it is the default";
+    c.set();
+    EXPECT_TRUE(Names(Written(c.options), c.name)) << c.name;
+  }
+  auto* other = NewComponent<TkvGridTableView>(static_cast<TkvControl*>(grid.get()), false);
+  auto* otherColumn = static_cast<TkvGridColumn*>(other->CreateItem());
+  ReadInto(Written(view->OptionsCustomize()), other->OptionsCustomize());
+  ReadInto(Written(view->DateTimeHandling()), other->DateTimeHandling());
+  ReadInto(Written(column->Options()), otherColumn->Options());
+  EXPECT_TRUE(other->OptionsCustomize()->ColumnHiding());
+  EXPECT_EQ(other->OptionsCustomize()->ItemsQuickCustomizationMaxDropDownCount(), 9);
+  EXPECT_EQ(other->DateTimeHandling()->Grouping(), dtgByMonth);
+  EXPECT_FALSE(other->DateTimeHandling()->UseLongDateFormat());
+  EXPECT_FALSE(otherColumn->Options()->ShowCaption());
+  EXPECT_EQ(otherColumn->Options()->SortByDisplayText(), isbtOn);
 }
