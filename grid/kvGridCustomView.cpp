@@ -86,12 +86,15 @@ void TkvCustomGridController::FocusLost() {
   if (ViewInfo() && !GridView()->IsVisible()) ViewInfo()->SetSiteVisible(false);
 }
 
-void TkvCustomGridController::FocusGained(bool) {
+void TkvCustomGridController::FocusGained(bool AFocusMaster) {
   GridView()->SetTabStop(true);
-  if (!ViewInfo()) return;
-  ViewInfo()->SetSiteVisible(true);
-  TkvGridSite* site = Site();
-  if (Grid() && Grid()->IsFocused() && site->CanFocus()) site->SetFocus();
+  if (ViewInfo()) {
+    ViewInfo()->SetSiteVisible(true);
+    TkvGridSite* site = Site();
+    if (Grid() && Grid()->IsFocused() && site->CanFocus()) site->SetFocus();
+  }
+  if (!AFocusMaster) return;
+  if (TkvCustomGridView* master = GridView()->GetMasterView()) master->Controller()->DetailFocused(GridView());
 }
 
 bool TkvCustomGridController::IsHitTestOfThisView(TkvCustomGridHitTest* AHitTest) {

@@ -195,6 +195,27 @@ class TkvCustomGridController : public TkvGridViewHandler, public IkvMouseTracki
   // The site's running operation of the grid's kind; nil when none runs.
   TkvCustomGridDragAndDropObject* DragAndDropObject() const;
 
+  // The platform drag of the site, in the drag manager's order: BeforeStartDrag,
+  // then StartDrag with the drag object the site made (nil when none is
+  // dragged), DragOver for every enter, move and leave of the site, DragDrop
+  // when it accepted the drop, EndDrag with the target (nil: none took it).
+  virtual void BeforeStartDrag() {}
+  // Whether a press at (X, Y) may start an automatic drag.
+  virtual bool StartDragAllowed(Integer X, Integer Y) { (void)X, (void)Y; return true; }
+  virtual void StartDrag(TDragObject*& DragObject) { (void)DragObject; }
+  virtual void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) {
+    (void)Source, (void)X, (void)Y, (void)State, (void)Accept;
+  }
+  virtual void DragDrop(TObject* Source, Integer X, Integer Y) { (void)Source, (void)X, (void)Y; }
+  virtual void EndDrag(TObject* Target, Integer X, Integer Y) { (void)Target, (void)X, (void)Y; }
+  // The picture the drag manager moves along over the site; asked once, when
+  // the site is made. No picture while the size is empty.
+  virtual bool SuppliesDragImage() { return false; }
+  virtual void GetDragImageSize(TPoint& P) { P = TPoint(0, 0); }
+  virtual void PaintDragImageOf(TkvCanvas* ACanvas, const TRect& R) { (void)ACanvas, (void)R; }
+  // A detail of this view took the focus through its own FocusGained.
+  virtual void DetailFocused(TkvCustomGridView* ADetailView) { (void)ADetailView; }
+
   // The hint of a cell whose text does not fit; one cell owns it at a time.
   // Nothing shows while CanShowHint says no; the same text at the same place
   // is not shown again.
@@ -1126,6 +1147,14 @@ class TkvGridSite : public TkvControl {
   void PrepareScrollBarRanges() override;
   void Scroll(TScrollBarKind AKind, TScrollCode ACode, Integer& APos) override;
   bool WantsDnDAt(const TPoint& P) override;
+  bool StartDragAllowed() override;
+  void DoStartDrag(TDragObject*& DragObject) override;
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+  void DoDragDrop(TObject* Source, int X, int Y) override;
+  void DoEndDrag(TObject* Target, int X, int Y) override;
+  bool SuppliesDragImage() override;
+  void DragImageSize(TPoint& P) override;
+  void PaintDragImage(TkvCanvas* ACanvas, const TRect& R) override;
   void StartDnDOperation(const TPoint& P) override;
   void TrackDnDMove(const TPoint& P, bool& Accepted) override;
   void FinishDnDOperation(bool Accepted) override;

@@ -245,6 +245,47 @@ void TkvGridSite::DoExit() {
 
 bool TkvGridSite::WantsDnDAt(const TPoint& P) { return Controller()->StartDragAndDrop(P); }
 
+// The press that may start an automatic drag is at MouseDownPos.
+bool TkvGridSite::StartDragAllowed() {
+  return TkvControl::StartDragAllowed() && Controller()->StartDragAllowed(MouseDownPos().X, MouseDownPos().Y);
+}
+
+void TkvGridSite::DoStartDrag(TDragObject*& DragObject) {
+  TWeakRef<TkvGridSite> self(this);
+  Controller()->BeforeStartDrag();
+  if (!self) return;
+  TkvControl::DoStartDrag(DragObject);
+  if (self) Controller()->StartDrag(DragObject);
+}
+
+void TkvGridSite::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  TWeakRef<TkvGridSite> self(this);
+  TkvControl::DragOver(Source, X, Y, State, Accept);
+  if (self) Controller()->DragOver(Source, X, Y, State, Accept);
+}
+
+void TkvGridSite::DoDragDrop(TObject* Source, int X, int Y) {
+  TWeakRef<TkvGridSite> self(this);
+  Controller()->DragDrop(Source, X, Y);
+  if (self) TkvControl::DoDragDrop(Source, X, Y);
+}
+
+void TkvGridSite::DoEndDrag(TObject* Target, int X, int Y) {
+  TWeakRef<TkvGridSite> self(this);
+  Controller()->EndDrag(Target, X, Y);
+  if (self) TkvControl::DoEndDrag(Target, X, Y);
+}
+
+// Asked when the site is made: its view and controller stand by then.
+bool TkvGridSite::SuppliesDragImage() {
+  TkvCustomGridController* controller = GridView() ? GridView()->Controller() : nullptr;
+  return controller && controller->SuppliesDragImage();
+}
+
+void TkvGridSite::DragImageSize(TPoint& P) { Controller()->GetDragImageSize(P); }
+
+void TkvGridSite::PaintDragImage(TkvCanvas* ACanvas, const TRect& R) { Controller()->PaintDragImageOf(ACanvas, R); }
+
 void TkvGridSite::StartDnDOperation(const TPoint& P) {
   Controller()->BeforeStartDragAndDrop();
   TkvControl::StartDnDOperation(P);

@@ -43,9 +43,11 @@ class TTestController : public TkvCustomGridController {
                      AGridView->BackgroundBitmaps()),
         optionsKind(AGridView->OptionsView() ? AGridView->OptionsView()->ClassType() : nullptr),
         dataControllerStood(AGridView->DataController() != nullptr) {}
+  void DetailFocused(TkvCustomGridView* ADetailView) override { detailsFocused.push_back(ADetailView); }
   const bool optionsStood;
   const TClass optionsKind;
   const bool dataControllerStood;
+  std::vector<TkvCustomGridView*> detailsFocused;
 };
 
 inline TkvGridViewClasses TestViewClasses() {

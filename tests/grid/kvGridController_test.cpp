@@ -1,9 +1,11 @@
-// The view controller's mouse dispatch to the cells, cell hints on the fake
-// clock, and the moving object: its picture and arrows as overlay windows,
-// the bands a move uncovers, the arrows' places and polygons.
+// The view controller's mouse dispatch to the cells, the platform drag that
+// the site hands on to it, cell hints on the fake clock, and the moving
+// object: its picture and arrows as overlay windows, the bands a move
+// uncovers, the arrows' places and polygons.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "grid/kvGrid.h"
 #include "grid/kvGridCustomView.h"
@@ -95,6 +97,7 @@ class TDispatchView : public TkvCustomGridView {
   DECLARE_CLASS(TDispatchView, TkvCustomGridView)
  public:
   explicit TDispatchView(TComponent* AOwner) : TkvCustomGridView(AOwner, Classes()) {}
+  TDispatchView(TComponent* AOwner, const TkvGridViewClasses& AClasses) : TkvCustomGridView(AOwner, AClasses) {}
   static TkvGridViewClasses Classes() {
     TkvGridViewClasses classes;
     classes.Controller = THintController::StaticClass();
@@ -120,7 +123,7 @@ struct ControllerFixture : ::testing::Test {
     grid->SetParent(form);
     grid->SetBorderStyle(kvcbsNone);
     grid->SetBounds(0, 0, 300, 200);
-    view = new TDispatchView(form);
+    view = MakeView();
     view->SetParentComponent(grid);
     auto* level = new TkvGridLevel(form);
     level->SetParentComponent(grid);
@@ -134,6 +137,7 @@ struct ControllerFixture : ::testing::Test {
     delete form;
     SetClock(nullptr);
   }
+  virtual TDispatchView* MakeView() { return new TDispatchView(form); }
   TkvGridSite* Site() const { return view->GetSite(); }
   void CursorAt(const TPoint& P) {
     const TPoint s = Site()->ClientToScreen(P);
@@ -304,6 +308,127 @@ TEST_F(ControllerFixture, TheMovingPictureAndTheArrowsAreOverlayWindows) {
   moving.Finish(true);
   EXPECT_EQ(moving.DragImageWindow(), nullptr) << "the picture goes with the operation";
   EXPECT_EQ(moving.DragImage(), nullptr);
+}
+
+// A controller that writes down the platform drag as the site hands it on.
+class TDragController : public THintController {
+  DECLARE_CLASS(TDragController, THintController)
+ public:
+  using THintController::THintController;
+  // What the site made for the drag: the foundation's drag object of the site.
+  bool IsSiteDrag(TObject* Source) const {
+    auto* drag = dynamic_cast<TkvDragControlObject*>(Source);
+    return drag && drag->Control() == Site();
+  }
+  void BeforeStartDrag() override { log.push_back("before"); }
+  void StartDrag(TDragObject*& DragObject) override { log.push_back(DragObject ? "start" : "start nil"); }
+  void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override {
+    const char* state = State == dsDragEnter ? "enter" : State == dsDragLeave ? "leave" : "move";
+    log.push_back(String("over ") + state + (IsSiteDrag(Source) ? "" : " ?") + " " + IntToStr(X) + "," + IntToStr(Y));
+    Accept = accept;
+  }
+  void DragDrop(TObject* Source, Integer X, Integer Y) override {
+    log.push_back(String("drop") + (IsSiteDrag(Source) ? "" : " ?") + " " + IntToStr(X) + "," + IntToStr(Y));
+  }
+  void EndDrag(TObject* Target, Integer X, Integer Y) override {
+    log.push_back(String("end ") + (Target == Site() ? "site" : Target ? "?" : "nil") + " " + IntToStr(X) + "," +
+                  IntToStr(Y));
+  }
+  bool StartDragAllowed(Integer X, Integer Y) override {
+    askedAt = TPoint(X, Y);
+    return allowDrag;
+  }
+  bool SuppliesDragImage() override { return true; }
+  void GetDragImageSize(TPoint& P) override { P = imageSize; }
+  void PaintDragImageOf(TkvCanvas*, const TRect& R) override { painted.push_back(R); }
+  std::vector<String> log;
+  std::vector<TRect> painted;
+  bool accept = false;
+  bool allowDrag = true;
+  TPoint askedAt{-1, -1};
+  TPoint imageSize;
+};
+IMPLEMENT_CLASS(TDragController)
+
+struct DragFixture : ControllerFixture {
+  TDispatchView* MakeView() override {
+    TkvGridViewClasses classes = TDispatchView::Classes();
+    classes.Controller = TDragController::StaticClass();
+    return new TDispatchView(form, classes);
+  }
+  TDragController* Controller() const { return static_cast<TDragController*>(view->Controller()); }
+  // The drag manager holds the capture: the mouse goes to it in screen coordinates.
+  static void ToCapture(UINT Msg, const TPoint& Screen) {
+    SetCursorPos(Screen.X, Screen.Y);
+    SendMessage(GetCapture(), Msg, 0, MAKELPARAM(Screen.X, Screen.Y));
+  }
+};
+
+TEST_F(DragFixture, ThePlatformDragReachesTheControllerInOrderWithItsAnswers) {
+  EXPECT_TRUE(Site()->ControlStyle().Contains(csDisplayDragImage)) << "the controller supplies a picture";
+  struct Case {
+    const char* name;
+    bool accept;
+    bool cancel;  // CancelDrag instead of a release
+    TPoint imageSize;
+    std::vector<String> end;  // after the moves
+    TPoint image;             // (0, 0): no picture
+  };
+  const std::vector<String> moves = {"before",          "start",           "over enter 5,5", "over move 5,5",
+                                     "over move 30,12", "over move 40,15", "over leave 40,15"};
+  const Case cases[] = {
+      {"accepted over the site", true, false, {24, 10}, {"drop 40,15", "end site 40,15"}, {24, 10}},
+      {"refused over the site", false, false, {0, 10}, {"end nil 0,0"}, {}},
+      {"cancelled while accepted", true, true, {3, 2}, {"end nil 0,0"}, {3, 2}},
+      {"a picture of no width", true, false, {-1, 5}, {"drop 40,15", "end site 40,15"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDragController* controller = Controller();
+    controller->log.clear();
+    controller->painted.clear();
+    controller->accept = c.accept;
+    controller->imageSize = c.imageSize;
+    CursorAt(TPoint(5, 5));
+    Site()->BeginDrag(true);
+    ASSERT_TRUE(Site()->Dragging());
+    TDragImageList* images = Site()->GetDragImages();
+    if (c.image == TPoint()) {
+      EXPECT_EQ(images, nullptr);
+      EXPECT_TRUE(controller->painted.empty());
+    } else {
+      ASSERT_NE(images, nullptr);
+      EXPECT_EQ(images->Width(), c.image.X);
+      EXPECT_EQ(images->Height(), c.image.Y);
+      ASSERT_EQ(controller->painted.size(), 1u) << "painted once per drag";
+      EXPECT_EQ(controller->painted[0], TRect(0, 0, c.image.X, c.image.Y));
+    }
+    ToCapture(WM_MOUSEMOVE, Site()->ClientToScreen(TPoint(30, 12)));
+    ToCapture(WM_MOUSEMOVE, Site()->ClientToScreen(TPoint(40, 15)));
+    if (c.cancel)
+      CancelDrag();
+    else
+      ToCapture(WM_LBUTTONUP, Site()->ClientToScreen(TPoint(40, 15)));
+    EXPECT_FALSE(Site()->Dragging());
+    std::vector<String> expected = moves;
+    expected.insert(expected.end(), c.end.begin(), c.end.end());
+    EXPECT_EQ(controller->log, expected);
+  }
+}
+
+TEST_F(DragFixture, TheControllerCanRefuseAnAutomaticDragAtThePress) {
+  TDragController* controller = Controller();
+  controller->allowDrag = false;
+  Site()->SetDragMode(dmAutomatic);
+  TMouseOn mouse(Site());
+  // Should the wait for a drag run all the same, this release ends it at once.
+  PostMessage(Site()->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(70, 12));
+  mouse.Press(TPoint(70, 12));
+  Application->ProcessMessages();
+  EXPECT_EQ(controller->askedAt, TPoint(70, 12)) << "asked with the pressed point";
+  EXPECT_FALSE(Site()->Dragging());
+  mouse.Release(TPoint(70, 12));
+  EXPECT_TRUE(controller->log.empty());
 }
 
 TEST(GridMovingObject, AMoveUncoversTheBandsOfTheOldPlaceOutsideTheNew) {

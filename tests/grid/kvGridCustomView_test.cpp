@@ -97,6 +97,28 @@ TEST(GridCustomViewPattern, ClonesAreTransientDetailsOfTheirPattern) {
   EXPECT_FALSE(f.master->IsDetail());
 }
 
+TEST(GridCustomViewPattern, ADetailTakingTheFocusTellsItsMasterOnlyWhenAsked) {
+  PatternSetup f;
+  const struct {
+    const char* name;
+    TTestView* gaining;
+    bool focusMaster;
+    std::vector<TkvCustomGridView*> told;  // what the master's controller heard
+  } cases[] = {
+      {"a detail, telling the master", f.first, true, {f.first}},
+      {"a detail, not telling", f.second, false, {}},
+      {"another detail, telling", f.second, true, {f.second}},
+      {"the master has no master to tell", f.master, true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.master->TestController()->detailsFocused.clear();
+    c.gaining->Controller()->FocusGained(c.focusMaster);
+    EXPECT_EQ(f.master->TestController()->detailsFocused, c.told);
+    EXPECT_TRUE(f.pattern->TestController()->detailsFocused.empty()) << "the pattern is no clone's master";
+  }
+}
+
 TEST(GridCustomViewPattern, ClonesAreNotAmongTheChildrenTheGridWrites) {
   PatternSetup f;
   std::vector<TComponent*> children;
