@@ -129,7 +129,15 @@ void TkvGridSite::FocusChanged() {
 }
 
 void TkvGridSite::SetFocus() {
-  // Pending editing of the focused view ends with its controller's exit handling.
+  // Another view's site taking the focus: the focused view's controller first
+  // ends its pending editing, which may free this site.
+  TkvCustomGrid* grid = Grid();
+  TkvCustomGridView* focused = grid ? grid->FocusedView() : nullptr;
+  if (focused && focused != GridView() && focused->Controller()) {
+    TWeakRef<TkvGridSite> self(this);
+    focused->Controller()->BeforeFocusLost();
+    if (!self) return;
+  }
   TkvControl::SetFocus();
 }
 

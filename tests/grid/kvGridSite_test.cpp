@@ -104,6 +104,9 @@ class TBusyViewInfo : public TkvCustomGridViewInfo {
 };
 IMPLEMENT_CLASS(TBusyViewInfo)
 
+bool gLogEndingEditing = false;
+TComponent* gFreeOnEndingEditing = nullptr;  // freed when a controller is told to end its editing
+
 // A controller that logs what the site hands it.
 class TLoggingController : public TkvCustomGridController {
   DECLARE_CLASS(TLoggingController, TkvCustomGridController)
@@ -114,6 +117,14 @@ class TLoggingController : public TkvCustomGridController {
   void KeyUp(Word& Key, TShiftState) override { gLog.push_back("up " + std::to_string(Key)); }
   void DoEnter() override { gLog.push_back("enter"); }
   void DoExit() override { gLog.push_back("exit"); }
+  void BeforeFocusLost() override {
+    if (gLogEndingEditing) gLog.push_back("end editing");
+    if (gFreeOnEndingEditing) {
+      TComponent* doomed = gFreeOnEndingEditing;
+      gFreeOnEndingEditing = nullptr;
+      delete doomed;
+    }
+  }
   void InitScrollBarsParameters() override { ++gRangesAsked; }
   void Scroll(TScrollBarKind AKind, TScrollCode ACode, Integer& APos) override {
     gLog.push_back("scroll " + std::to_string(int(AKind)) + " " + std::to_string(int(ACode)) + " " +
@@ -380,6 +391,37 @@ TEST_F(SiteFixture, KeysFocusAndCursorsGoThroughTheViewsController) {
   view->Info()->SelectorOf = &other;
   EXPECT_EQ(controller->GetCursor(5, 5), crDefault) << "another view's spot";
   view->Info()->SelectorOf = nullptr;
+}
+
+// Another view's site taking the focus first has the focused view's controller
+// end its pending editing; when that frees the site, nothing more happens.
+TEST_F(SiteFixture, AnotherViewsSiteTakingTheFocusFirstEndsTheFocusedViewsEditing) {
+  grid->LayoutChanged();
+  Site()->SetFocus();
+  ASSERT_EQ(grid->FocusedView(), view);
+  auto* other = new TSiteView(form);
+  other->SetParentComponent(grid);
+  TkvGridSite* otherSite = other->GetSite();
+  otherSite->SetParent(form);
+  otherSite->SetBounds(320, 10, 60, 60);
+  otherSite->SetVisible(true);
+  gLogEndingEditing = true;
+  gLog.clear();
+  Site()->SetFocus();
+  EXPECT_EQ(gLog, std::vector<std::string>{}) << "the focused view's own site ends nothing";
+  otherSite->SetFocus();
+  ASSERT_FALSE(gLog.empty());
+  EXPECT_EQ(gLog.front(), "end editing") << "before the focus moves";
+  EXPECT_TRUE(otherSite->Focused());
+
+  Site()->SetFocus();
+  ASSERT_EQ(grid->FocusedView(), view);
+  gFreeOnEndingEditing = other;
+  gLog.clear();
+  otherSite->SetFocus();
+  EXPECT_EQ(gFreeOnEndingEditing, nullptr);
+  EXPECT_TRUE(Site()->Focused()) << "the freed site took nothing";
+  gLogEndingEditing = false;
 }
 
 TEST_F(SiteFixture, ScrollBarRangesAndScrollsAreTheControllers) {
