@@ -741,11 +741,14 @@ void TkvCustomDataController::Changed(Word AFlags) {
 void TkvCustomDataController::CheckChanges() {
   if (GetLockCount() > 0 || !IsNotCalculating()) return;
   BeforeUpdateApplied();
-  if (fChanges == 0) return;
+  // A structure change marked while locked is applied as soon as the lock is
+  // gone, even with no change flags: left for a later change it would reset
+  // the data and wipe the records set in between.
   if (fStructureChanged) {
     fStructureChanged = false;
     ProviderStateChanged();
   }
+  if (fChanges == 0) return;
   NotifyChanges();
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/grid/GridTestTableViews.h"
 #include "tests/grid/GridTestViews.h"
 
 namespace {
@@ -129,6 +130,30 @@ TEST(GridLevel, MovingAChildMovesItsRelationInTheMastersDataController) {
   EXPECT_EQ(first->DataRelation(), nullptr);
   EXPECT_EQ(relations->GetCount(), 1);
   delete first;
+}
+
+// Putting a view on a level rebuilds its controller's structure; records set
+// right after that keep their values, with no refresh in between.
+TEST(GridLevel, RecordsSetRightAfterAViewIsPutOnALevelStay) {
+  struct Case {
+    const char* name;
+    bool shownElsewhereFirst;
+  };
+  for (const Case& c : {Case{"a new level", false}, Case{"moved from another level", true}}) {
+    auto grid = NewGrid();
+    TTestTableView* view = NewTableView(grid.get(), "View");
+    view->AddTestItem("First");
+    if (c.shownElsewhereFirst) NewLevel(grid->RootLevel(), view);
+    NewLevel(grid->RootLevel(), view);
+    TkvCustomDataController* data = view->DataController();
+    data->SetRecordCount(2);
+    data->SetValue(0, 0, Variant("eins"));
+    data->SetValue(1, 0, Variant("zwei"));
+    ASSERT_EQ(data->GetRecordCount(), 2) << c.name;
+    EXPECT_EQ(data->GetValue(0, 0).AsString(), "eins") << c.name;
+    EXPECT_EQ(data->GetValue(1, 0).AsString(), "zwei") << c.name;
+    EXPECT_EQ(data->GetRowCount(), 2) << c.name;
+  }
 }
 
 TEST(GridLevel, AViewShownElsewhereLeavesTheOtherLevel) {

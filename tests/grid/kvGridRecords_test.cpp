@@ -477,7 +477,6 @@ struct TableRecordsFixture : ::testing::Test {
 
   void SetUp() override {
     NewLevel(grid->RootLevel(), view);
-    data->Refresh();
     data->SetRecordCount(3);
     for (int r = 0; r < 3; ++r) data->SetValue(r, 0, Variant("Wert " + IntToStr(r)));
   }

@@ -51,13 +51,8 @@ struct ItemsFixture : ::testing::Test {
   TComponent owner{nullptr};
   TkvEditRepository* repository = NewComponent<TkvEditRepository>(&owner);
 
-  // A view on no level is a pattern, which fits no width; putting it on one
-  // rebuilds its controller's structure at the next calculation, before any
-  // record is set.
-  void SetUp() override {
-    NewLevel(grid->RootLevel(), view);
-    view->DataController()->Refresh();
-  }
+  // A view on no level is a pattern, which fits no width.
+  void SetUp() override { NewLevel(grid->RootLevel(), view); }
 };
 
 TEST_F(ItemsFixture, TheRepositoryItemComesBeforeTheOwnPropertiesAndTheDefaultItem) {

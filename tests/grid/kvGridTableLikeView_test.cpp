@@ -22,9 +22,6 @@ struct TableViewFixture : ::testing::Test {
     if (!view->Level()) {
       NewLevel(grid->RootLevel(), view);
       NewLevel(grid->RootLevel(), other);
-      // Putting a view on a level rebuilds its controller's structure at the
-      // next calculation; records are set after that one.
-      view->DataController()->Refresh();
     }
     grid->SetFocusedView(AThisView ? static_cast<TkvCustomGridView*>(view) : other);
     ASSERT_EQ(view->IsFocusedView(), AThisView);
