@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -1310,6 +1312,7 @@ void TFilterWrapper::DefineProperties(TFiler* Filer) {
 // Value lists
 // ---------------------------------------------------------------------------
 
+IMPLEMENT_CLASS(TkvFilterValueItem)
 IMPLEMENT_CLASS(TkvFilterValueList)
 IMPLEMENT_CLASS(TkvDataFilterValueList)
 
@@ -1333,7 +1336,7 @@ int TkvFilterValueList::CompareItem(int AIndex, const Variant& AValue, const Str
 
 void TkvFilterValueList::InsertItem(int AIndex, TkvValueListEntryKind AKind, const Variant& AValue,
                                     const String& ADisplayText) {
-  fItems.insert(fItems.begin() + AIndex, new TkvFilterValueItem{AKind, AValue, ADisplayText});
+  fItems.insert(fItems.begin() + AIndex, new TkvFilterValueItem(AKind, AValue, ADisplayText));
 }
 
 void TkvFilterValueList::Add(TkvValueListEntryKind AKind, const Variant& AValue, const String& ADisplayText,
@@ -1440,6 +1443,55 @@ int TkvFilterValueList::GetRecentSeparatorIndex() const {
 
 int TkvFilterValueList::GetMaxCount() const { return fCriteria->MaxValueListCount(); }
 
+namespace {
+
+// The values and texts a value list was loaded with so far. A value or text
+// exactly like an earlier one is already in the list (or was refused when the
+// list was full): only the first record of each runs the comparison the list
+// sorts by, and only it is asked for its display text when the list sorts by
+// value. Values without a plain scalar form always take the list's own way.
+class TRepeats {
+ public:
+  bool IsRepeatedText(const String& AText) { return !fTexts.insert(AText).second; }
+  bool IsRepeatedValue(const Variant& AValue) {
+    const TVarType type = AValue.VType();
+    switch (type) {
+      case varString:
+        return !fTexts.insert(AValue.AsString()).second;
+      case varSmallint:
+      case varInteger:
+      case varShortInt:
+      case varByte:
+      case varWord:
+      case varLongWord:
+      case varInt64:
+      case varBoolean:
+        return !fScalars.insert({type, static_cast<UInt64>(AValue.AsInt64())}).second;
+      case varDouble:
+      case varDate: {
+        const double number = AValue.AsDouble();
+        if (std::isnan(number)) return false;
+        UInt64 bits = 0;
+        std::memcpy(&bits, &number, sizeof(bits));
+        return !fScalars.insert({type, bits}).second;
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  struct TScalarHash {
+    std::size_t operator()(const std::pair<TVarType, UInt64>& AKey) const {
+      return std::hash<UInt64>()(AKey.second * 31 + AKey.first);
+    }
+  };
+  std::unordered_set<String> fTexts;
+  std::unordered_set<std::pair<TVarType, UInt64>, TScalarHash> fScalars;
+};
+
+}  // namespace
+
 TkvDataFilterCriteria* TkvDataFilterValueList::DataFilter() const {
   return static_cast<TkvDataFilterCriteria*>(Criteria());
 }
@@ -1461,13 +1513,21 @@ void TkvDataFilterValueList::Load(int AItemIndex, bool AInitSortByDisplayText, b
     const bool useFiltered = AUseFilteredValues && controller->GetFilteredRecordCount() > 0;
     if (!useFiltered) filtered = false;
     const int count = useFiltered ? controller->GetFilteredRecordCount() : controller->GetRecordCount();
+    TRepeats repeats;
+    const bool byText = SortByDisplayText();
     for (int i = 0; i < count; ++i) {
       const int record = useFiltered ? controller->GetFilteredRecordIndex(i) : i;
       const Variant value = controller->GetFilterDataValue(record, field);
-      if (filter->IsNullValue(value))
+      if (filter->IsNullValue(value)) {
         blanks = true;
-      else
+        continue;
+      }
+      if (byText) {
+        String text = controller->GetFilterDisplayText(record, AItemIndex);
+        if (!repeats.IsRepeatedText(text)) Add(vlkValue, value, text, false);
+      } else if (!repeats.IsRepeatedValue(value)) {
         Add(vlkValue, value, controller->GetFilterDisplayText(record, AItemIndex), false);
+      }
     }
   }
   if (blanks) Add(vlkBlanks, Variant::Null(), FilterCaption(kvSFilterBoxBlanksCaption), false);

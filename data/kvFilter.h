@@ -612,11 +612,16 @@ class TFilterWrapper : public TComponent {
 // ---------------------------------------------------------------------------
 
 enum TkvValueListEntryKind : Byte {
-  vlkAll = 0, vlkCustom = 1, vlkBlanks = 2, vlkNonBlanks = 3, vlkValue = 5, vlkRecent = 6, vlkRecentSeparator = 7,
-  vlkDateRange = 8
+  vlkAll = 0, vlkCustom = 1, vlkBlanks = 2, vlkNonBlanks = 3, vlkUser = 4, vlkValue = 5, vlkRecent = 6,
+  vlkRecentSeparator = 7, vlkDateRange = 8
 };
 
-struct TkvFilterValueItem {
+// One entry of a value list; an object, so that a list of lines can carry it.
+class TkvFilterValueItem : public TObject {
+  DECLARE_CLASS(TkvFilterValueItem, TObject)
+ public:
+  TkvFilterValueItem(TkvValueListEntryKind AKind, const Variant& AValue, const String& ADisplayText)
+      : Kind(AKind), Value(AValue), DisplayText(ADisplayText) {}
   TkvValueListEntryKind Kind;
   Variant Value;
   String DisplayText;

@@ -860,6 +860,51 @@ TEST_F(DataFilterFixture, ValueListsOfAColumn) {
   EXPECT_THROW(values->Load(5), EkvInvalidDataControllerOperation);
 }
 
+// A record's filter text may be the record's own: a value list keeps the text
+// of the first record of each value, whichever records repeat it.
+class TRecordTextController : public TItemController {
+ public:
+  using TItemController::TItemController;
+  String GetFilterDisplayText(int ARecordIndex, int AItemIndex) const override {
+    return AItemIndex == 1 ? "#" + IntToStr(ARecordIndex) : TItemController::GetFilterDisplayText(ARecordIndex, AItemIndex);
+  }
+};
+
+TEST(DataFilterValueList, RepeatedValuesAndTextsGiveOneEntryEach) {
+  TComponent owner(nullptr);
+  TRecordTextController controller(&owner);
+  TNamedItem city{"City"}, number{"Number"};
+  controller.AddItem(&city);
+  controller.SetValueTypeClass(0, TkvStringValueType::StaticClass());
+  controller.AddItem(&number);
+  controller.SetValueTypeClass(1, TkvFloatValueType::StaticClass());
+  const std::vector<std::pair<const char*, double>> rows = {
+      {"Rome", 2}, {"ROME", 1}, {"Oslo", 2}, {"Rome", 0.0}, {"rome", -0.0}, {"Oslo", 1}, {"Rome", 2}};
+  controller.SetRecordCount(static_cast<int>(rows.size()));
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    controller.SetValue(r, 0, rows[static_cast<size_t>(r)].first);
+    controller.SetValue(r, 1, rows[static_cast<size_t>(r)].second);
+  }
+  std::unique_ptr<TkvFilterValueList> list(controller.Filter()->CreateValueList());
+  auto* values = static_cast<TkvDataFilterValueList*>(list.get());
+  auto entries = [&] {
+    std::vector<String> out;
+    for (int i = values->GetStartValueIndex(); i < values->GetCount(); ++i) out.push_back(values->GetItem(i).DisplayText);
+    return out;
+  };
+  // By value: 0 and -0 are one value; each keeps its first record's text.
+  values->Load(1);
+  EXPECT_EQ(entries(), (std::vector<String>{"#3", "#1", "#0"}));
+  // By text, ignoring case: "ROME" and "rome" are the "Rome" of the first record.
+  controller.Filter()->SetOptions({fcoCaseInsensitive});
+  values->SetSortByDisplayText(true);
+  values->Load(0, false);
+  EXPECT_EQ(entries(), (std::vector<String>{"Oslo", "Rome"}));
+  controller.Filter()->SetOptions({});
+  values->Load(0, false);
+  EXPECT_EQ(entries().size(), 4u);  // Oslo, rome, Rome, ROME in the locale's order
+}
+
 TEST_F(DataFilterFixture, ComponentStreamCarriesSettingsAndConditions) {
   filter->SetOptions({fcoCaseInsensitive, fcoSoftNull});
   filter->SetMaxValueListCount(12);
