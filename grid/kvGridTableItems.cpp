@@ -16,6 +16,13 @@ using kvgridtable::WithHourglass;
 
 namespace {
 
+template <class L>
+L* MakeDateRanges(TClass AClass) {
+  if (!AClass || !AClass->InheritsFrom(L::StaticClass()))
+    throw EInvalidOperation(String("A table item's date ranges class must derive from ") + L::StaticClass()->ClassName());
+  return static_cast<L*>(AClass->NewInstance());
+}
+
 bool Supports(TkvCustomEditProperties* AProperties, TkvEditSupportedOperations AOperation) {
   return AProperties && (AProperties->GetSupportedOperations() & AOperation) != 0;
 }
@@ -42,6 +49,8 @@ TkvCustomGridTableItem::~TkvCustomGridTableItem() {
 }
 
 void TkvCustomGridTableItem::CreateSubClasses() {
+  fFilteringDateRanges.reset(MakeDateRanges<TkvGridFilteringDateRanges>(GetFilteringDateRangesClass()));
+  fGroupingDateRanges.reset(MakeDateRanges<TkvGridGroupingDateRanges>(GetGroupingDateRangesClass()));
   TkvCustomGridTableItemCustomOptionsClass optionsClass = GetOptionsClass();
   if (!optionsClass || !optionsClass->InheritsFrom(TkvCustomGridTableItemOptions::StaticClass()))
     throw EInvalidOperation("A table item's options class must derive from TkvCustomGridTableItemOptions");
@@ -56,6 +65,8 @@ void TkvCustomGridTableItem::DestroySubClasses() {
   fProperties.reset();
   fStyles.reset();
   fOptions.reset();
+  fGroupingDateRanges.reset();
+  fFilteringDateRanges.reset();
 }
 
 TkvCustomGridTableItemCustomOptionsClass TkvCustomGridTableItem::GetOptionsClass() const {
@@ -98,6 +109,7 @@ void TkvCustomGridTableItem::SetGridView(TkvCustomGridTableView* AValue) {
   else
     DestroyDataBinding();
   PropertiesValueChanged();
+  if (AValue) InitGroupingDateRanges();
 }
 
 TkvCustomDataController* TkvCustomGridTableItem::DataController() const {
@@ -254,6 +266,7 @@ void TkvCustomGridTableItem::SetDateTimeGrouping(TkvGridDateTimeGrouping Value) 
 }
 
 void TkvCustomGridTableItem::DateTimeGroupingChanged() {
+  InitGroupingDateRanges();
   if (TkvCustomDataController* controller = DataController()) controller->Refresh();
 }
 
@@ -347,7 +360,9 @@ void TkvCustomGridTableItem::SetSortOrder(TkvDataSortOrder AValue) {
   WithHourglass([&] { DataController()->ChangeSorting(fIndex, AValue); });
 }
 
-void TkvCustomGridTableItem::GroupingChanging() {}
+void TkvCustomGridTableItem::GroupingChanging() {
+  if (UsesGroupingDateRanges(true)) InitGroupingDateRanges();
+}
 
 // Editor properties -----------------------------------------------------------------
 
@@ -468,6 +483,7 @@ void TkvCustomGridTableItem::PropertiesChanged() {
 }
 
 void TkvCustomGridTableItem::ValueTypeClassChanged() {
+  if (fDataBinding) fDataBinding->FilterMRUValueItems()->Clear();
   PropertiesValueChanged();
   if (fProperties) fProperties->Changed();
 }
@@ -610,6 +626,10 @@ void TkvCustomGridTableItem::DoGetFilterDisplayText(const Variant& AValue, Strin
 
 void TkvCustomGridTableItem::DoUserFiltering(const Variant& AValue, const String& ADisplayText) {
   if (fOnUserFiltering) fOnUserFiltering(this, AValue, ADisplayText);
+}
+
+void TkvCustomGridTableItem::DoGetFilterValues(TkvFilterValueList* AValueList) {
+  if (fOnGetFilterValues) fOnGetFilterValues(this, AValueList);
 }
 
 void TkvCustomGridTableItem::SetOnCustomDrawCell(TkvGridTableDataCellCustomDrawEvent Value) {

@@ -913,11 +913,11 @@ void TkvCustomGridTableView::DoInitEdit(TkvCustomGridTableItem* AItem, TkvCustom
 }
 
 void TkvCustomGridTableView::DoInitFilteringDateRanges(TkvCustomGridTableItem* AItem) {
-  if (fOnInitFilteringDateRanges) fOnInitFilteringDateRanges(AItem, nullptr);
+  if (fOnInitFilteringDateRanges) fOnInitFilteringDateRanges(AItem, AItem->FilteringDateRanges());
 }
 
 void TkvCustomGridTableView::DoInitGroupingDateRanges(TkvCustomGridTableItem* AItem) {
-  if (fOnInitGroupingDateRanges) fOnInitGroupingDateRanges(AItem, nullptr);
+  if (fOnInitGroupingDateRanges) fOnInitGroupingDateRanges(AItem, AItem->GroupingDateRanges());
 }
 
 void TkvCustomGridTableView::DoSelectionChanged() {

@@ -180,8 +180,12 @@ TkvCustomGridTableItem* ItemAt(TkvCustomGridView* AView, int AItemIndex) {
   return view && AItemIndex >= 0 && AItemIndex < view->ItemCount() ? view->Items(AItemIndex) : nullptr;
 }
 
-// Items have no date ranges of their own yet: every date lies outside them.
-bool HasGroupingDateRanges(TkvCustomGridTableItem*) { return false; }
+// The date the grouping ranges of the item look at: with its time only when
+// a range needs it.
+TDateTime GroupingDateOf(TkvCustomGridTableItem* AItem, const Variant& AValue) {
+  const TDateTime date = AValue.AsDateTime();
+  return AItem && AItem->GroupingDateRanges()->UsesTime() ? date : TDateTime(Trunc(date));
+}
 
 }  // namespace
 
@@ -208,26 +212,42 @@ int TkvCustomGridTableViewData::CompareDateRangeValues(TkvCustomDataField* AFiel
 
 void TkvCustomGridTableViewData::GetDateRangeDisplayText(int ARecordIndex, int AItemIndex, String& AText, int AKind) {
   AText.clear();
-  GetItemDisplayText(ARecordIndex, AItemIndex, AKind, true, AText);
+  TkvCustomGridTableItem* item = ItemAt(GridView(), AItemIndex);
+  if (item && AKind == 1) {
+    const Variant value = DataController()->GetValue(ARecordIndex, AItemIndex);
+    if (!VarIsNull(value) && !VarIsEmpty(value)) {
+      const TDateTime date = GroupingDateOf(item, value);
+      if (TkvCustomGridDateRange* range = item->GroupingDateRanges()->Find(date)) range->GetDisplayText(AText, date);
+    }
+  }
+  if (AText.empty()) GetItemDisplayText(ARecordIndex, AItemIndex, AKind, true, AText);
 }
 
 void TkvCustomGridTableViewData::GetDateRangeValue(TkvCustomGridTableItem* AItem, const Variant& AValue,
                                                    Variant& AResult, int AKind) {
-  (void)AItem;
   if (VarIsNull(AValue) || VarIsEmpty(AValue)) {
     AResult = AValue;
     return;
   }
-  // Outside every range (and for the day kinds) the day itself.
-  (void)AKind;
-  AResult = VarFromDateTime(TDateTime(Trunc(AValue.AsDateTime())));
+  if (AKind > 1 || !AItem) {
+    AResult = VarFromDateTime(TDateTime(Trunc(AValue.AsDateTime())));
+    return;
+  }
+  const TDateTime date = GroupingDateOf(AItem, AValue);
+  TkvCustomGridDateRange* range = AItem->GroupingDateRanges()->Find(date);
+  if (!range)
+    AResult = VarFromDateTime(date);
+  else if (AKind == 1)
+    range->GetValue(AResult, date);
+  else
+    range->GetSortValue(AResult, date);
 }
 
 bool TkvCustomGridTableViewData::IsItemDateRangesUsed(TkvCustomGridTableItem* AItem, int AKind) {
   if (!AItem || AItem->DataBinding()->GetValueTypeClass() != TkvDateTimeValueType::StaticClass()) return false;
   switch (AKind) {
     case 1:
-      return HasGroupingDateRanges(AItem);
+      return AItem->UsesGroupingDateRanges(false);
     case 2: {
       auto* view = dynamic_cast<TkvCustomGridTableView*>(GridView());
       return view && view->DateTimeHandling()->IgnoreTimeForFiltering() && AItem->Options()->IgnoreTimeForFiltering();
@@ -240,7 +260,16 @@ bool TkvCustomGridTableViewData::IsItemDateRangesUsed(TkvCustomGridTableItem* AI
 bool TkvCustomGridTableViewData::IsFieldComparedByDateRanges(TkvCustomDataField* AField, int AMode) {
   auto* item = dynamic_cast<TkvCustomGridTableItem*>(AField ? AField->Item() : nullptr);
   if (!item || (AMode != 0 && AMode != 1) || !IsItemDateRangesUsed(item, 1)) return false;
-  return AMode == 1 || item->GroupIndex() != -1;
+  if (AMode == 1) return true;
+  // Sorting: a grouped item only; the innermost grouping level only when its
+  // ranges sort by the time of day.
+  const int groupIndex = item->GroupIndex();
+  if (groupIndex == -1) return false;
+  return groupIndex != item->GridView()->GroupedItemCount() - 1 || item->GroupingDateRanges()->NeedsSortByTime();
+}
+
+TkvGridFilterValueList* TkvCustomGridTableViewData::CreateFilterValueList() {
+  return new TkvGridFilterValueList(DataController()->Filter());
 }
 
 void TkvCustomGridTableViewData::AddItemFilterCondition(TkvFilterCriteriaItemList* AList, TkvCustomGridTableItem* AItem,

@@ -221,6 +221,10 @@ void TkvCustomGridTableFiltering::SetItemMRUItemsListCount(int Value) {
   Value = std::max(Value, 0);
   if (fItemMRUItemsListCount == Value) return;
   fItemMRUItemsListCount = Value;
+  if (TkvCustomGridTableView* view = TableView())
+    for (int i = 0; i < view->ItemCount(); ++i)
+      if (TkvGridItemDataBinding* binding = view->Items(i)->DataBinding())
+        binding->FilterMRUValueItems()->SetMaxCount(Value);
   Changed(0);
 }
 
