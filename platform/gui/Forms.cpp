@@ -188,6 +188,9 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
       if (fBorderIcons.Contains(biMinimize)) Params.Style |= WS_MINIMIZEBOX;
       if (fBorderIcons.Contains(biMaximize)) Params.Style |= WS_MAXIMIZEBOX;
     }
+    // The help button stands only where no minimise or maximise button does.
+    if (fBorderIcons.Contains(biHelp) && !(Params.Style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)))
+      Params.ExStyle |= WS_EX_CONTEXTHELP;
   }
   if (fFormStyle == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
 }

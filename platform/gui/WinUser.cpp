@@ -469,7 +469,13 @@ TQueuePump* Pump() {
 // frame widget stands for the client area, so the non-client parts come off.
 // The limits always hold the client sizes from Least to Most, so that Qt never
 // resizes the window on its own (code may size a window outside its limits).
+// A frame without a sizing border holds no other size: the user cannot drag it.
 void ApplySizeLimits(TWnd* w, TSize Least, TSize Most) {
+  if (!(w->style & WS_THICKFRAME)) {
+    w->frame->setMinimumSize(std::max(1, Least.cx), std::max(1, Least.cy));
+    w->frame->setMaximumSize(std::max(1, Most.cx), std::max(1, Most.cy));
+    return;
+  }
   const int dx = w->bounds.Width() - w->client.Width(), dy = w->bounds.Height() - w->client.Height();
   auto limit = [](int track, int inset, int none) { return track > 0 ? std::max(0, track - inset) : none; };
   const int minW = limit(w->minTrack.X, dx, 0), minH = limit(w->minTrack.Y, dy, 0);
@@ -534,6 +540,21 @@ void RaiseTopLevel(TWnd* w) {
   gTopLevels.insert(pos, w->handle);
 }
 
+// What a framed window's title bar offers, as the platform gives it by the
+// window's styles: the window menu and the close button with WS_SYSMENU, the
+// minimise and maximise buttons only beside them, the help button only where
+// neither of those stands. The window manager is told exactly these.
+Qt::WindowFlags FrameButtonHints(const TWnd* w) {
+  Qt::WindowFlags f = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (!(w->style & WS_SYSMENU)) return f;
+  f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (w->style & WS_MINIMIZEBOX) f |= Qt::WindowMinimizeButtonHint;
+  if (w->style & WS_MAXIMIZEBOX) f |= Qt::WindowMaximizeButtonHint;
+  if ((w->exStyle & WS_EX_CONTEXTHELP) && !(w->style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)))
+    f |= Qt::WindowContextHelpButtonHint;
+  return f;
+}
+
 void ApplyTopLevelFlags(TWnd* w) {
   if (!w->frame || w->child) return;
   Qt::WindowFlags f;
@@ -545,11 +566,11 @@ void ApplyTopLevelFlags(TWnd* w) {
       f = Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput;
       break;
     case TTopLevelKind::Tool:
-      f = Qt::Tool;
+      f = Qt::Tool | FrameButtonHints(w);
       break;
     case TTopLevelKind::Normal:
-      f = Qt::Window;
-      if (!(w->style & WS_CAPTION)) f |= Qt::FramelessWindowHint;
+      if (!(w->style & WS_CAPTION)) f = Qt::Window | Qt::FramelessWindowHint;
+      else f = ((w->exStyle & WS_EX_DLGMODALFRAME) ? Qt::Dialog : Qt::Window) | FrameButtonHints(w);
       break;
   }
   if (w->topMost || w->kind == TTopLevelKind::Hint) f |= Qt::WindowStaysOnTopHint;
@@ -1042,6 +1063,23 @@ void SetWindowTopMost(HWND wnd, bool topMost) {
   if (topMost) w->exStyle |= WS_EX_TOPMOST;
   else w->exStyle &= ~WS_EX_TOPMOST;
   ApplyTopLevelFlags(w);
+}
+
+TWindowFrameDecoration GetWindowFrameDecoration(HWND wnd) {
+  TWindowFrameDecoration d;
+  TWnd* w = W(wnd);
+  if (!w || w->child || !w->frame || DrawsOwnFrame(w)) return d;
+  const Qt::WindowFlags f = w->frame->windowFlags();
+  d.Framed = !(f & Qt::FramelessWindowHint);
+  d.Dialog = (f & Qt::WindowType_Mask) == Qt::Dialog;
+  d.Tool = (f & Qt::WindowType_Mask) == Qt::Tool;
+  d.Sizeable = w->frame->minimumSize() != w->frame->maximumSize();
+  d.SystemMenu = f.testFlag(Qt::WindowSystemMenuHint);
+  d.CloseButton = f.testFlag(Qt::WindowCloseButtonHint);
+  d.MinimizeButton = f.testFlag(Qt::WindowMinimizeButtonHint);
+  d.MaximizeButton = f.testFlag(Qt::WindowMaximizeButtonHint);
+  d.HelpButton = f.testFlag(Qt::WindowContextHelpButtonHint);
+  return d;
 }
 
 void SetWindowOpacity(HWND wnd, double opacity) {

@@ -134,6 +134,25 @@ void UpdateWindowSizeLimits(HWND wnd);
 String GetWindowText(HWND wnd);
 BOOL SetWindowText(HWND wnd, const String& text);
 
+// The frame the window system is asked to put around a shown top-level window,
+// read back from the window it shows: a title bar with the window menu and
+// the buttons its styles give (WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX,
+// WS_EX_CONTEXTHELP), a dialog's or a tool window's frame, and whether the
+// user may drag it to another size (WS_THICKFRAME). A window that draws its
+// own frame (a child, a popup, one without caption) answers none.
+struct TWindowFrameDecoration {
+  bool Framed = false;
+  bool Dialog = false;
+  bool Tool = false;
+  bool Sizeable = false;
+  bool SystemMenu = false;
+  bool CloseButton = false;
+  bool MinimizeButton = false;
+  bool MaximizeButton = false;
+  bool HelpButton = false;
+};
+TWindowFrameDecoration GetWindowFrameDecoration(HWND wnd);
+
 // Hidden message windows for components that need a window procedure of their own.
 HWND AllocateHWnd(const TWndMethod& method);
 void DeallocateHWnd(HWND wnd);

@@ -139,6 +139,11 @@ TEST_F(FilterControlDialogTest, PreparesItsTextsFileDialogsAndControl) {
     EXPECT_EQ(d->pnlBottom->Top() + d->pnlBottom->Height(), d->ClientHeight());
     EXPECT_EQ(d->btApply->Left() + d->btApply->Parent()->Left() + d->pnlBottom->Left(), d->ClientWidth() - 318 + 212);
     EXPECT_EQ(Shown, std::vector<TObject*>{d});
+    // Its frame has the window menu and the close button, no minimise or
+    // maximise button, and sizes.
+    const TWindowFrameDecoration frame = GetWindowFrameDecoration(d->Handle());
+    EXPECT_TRUE(frame.Framed && frame.Sizeable && frame.SystemMenu && frame.CloseButton);
+    EXPECT_FALSE(frame.MinimizeButton || frame.MaximizeButton || frame.HelpButton || frame.Dialog || frame.Tool);
     // Its window shows the dialog's own icon, a funnel on a clear ground.
     ASSERT_FALSE(d->Icon()->Empty());
     EXPECT_EQ(d->Icon()->Width(), 32);

@@ -647,3 +647,77 @@ TEST_F(WinTest, AFormsIconReachesItsWindowAndLeavesOtherIconsAlone) {
   EXPECT_THROW(icon.LoadFromResourceName("NOSUCHICON"), EResNotFound);
   EXPECT_FALSE(icon.Empty());
 }
+
+namespace {
+
+// The frame a window asks the window system for, in words:
+// "framed dialog tool sizeable menu close min max help".
+std::string FrameOf(TCustomForm* f) {
+  const TWindowFrameDecoration d = GetWindowFrameDecoration(f->Handle());
+  std::string s;
+  auto add = [&s](bool on, const char* word) {
+    if (on) s += (s.empty() ? "" : " ") + std::string(word);
+  };
+  add(d.Framed, "framed");
+  add(d.Dialog, "dialog");
+  add(d.Tool, "tool");
+  add(d.Sizeable, "sizeable");
+  add(d.SystemMenu, "menu");
+  add(d.CloseButton, "close");
+  add(d.MinimizeButton, "min");
+  add(d.MaximizeButton, "max");
+  add(d.HelpButton, "help");
+  return s;
+}
+
+}  // namespace
+
+// The window system frames a form as its border style and border icons say:
+// buttons only beside the window menu, minimise and maximise only on single
+// and sizeable frames, help only where neither stands, a dialog's frame for
+// bsDialog, a tool window's for the tool styles, and a frame the user can
+// size only with a sizing border.
+TEST_F(WinTest, AFormsFrameOffersWhatItsBorderStyleAndIconsGive) {
+  struct TCase {
+    TBorderStyle Style;
+    TBorderIcons Icons;
+    const char* Frame;
+  };
+  const TBorderIcons help{biSystemMenu, biMinimize, biMaximize, biHelp};
+  const TCase cases[] = {
+      {bsSizeable, AllBorderIcons, "framed sizeable menu close min max"},
+      {bsSizeable, TBorderIcons{biSystemMenu}, "framed sizeable menu close"},
+      {bsSizeable, TBorderIcons{biMinimize, biMaximize}, "framed sizeable"},
+      {bsSizeable, TBorderIcons{biSystemMenu, biMaximize, biHelp}, "framed sizeable menu close max"},
+      {bsSizeable, TBorderIcons{biSystemMenu, biHelp}, "framed sizeable menu close help"},
+      {bsSingle, TBorderIcons{biSystemMenu, biMinimize}, "framed menu close min"},
+      {bsDialog, help, "framed dialog menu close help"},
+      {bsDialog, TBorderIcons{}, "framed dialog"},
+      {bsToolWindow, help, "framed tool menu close help"},
+      {bsSizeToolWin, TBorderIcons{biSystemMenu}, "framed tool sizeable menu close"},
+      {bsNone, AllBorderIcons, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Frame);
+    auto* f = new TForm(Form);
+    f->SetBorderStyle(c.Style);
+    f->SetBorderIcons(c.Icons);
+    f->SetBounds(50, 50, 200, 120);
+    f->Show();
+    EXPECT_EQ(FrameOf(f), c.Frame);
+    delete f;
+  }
+
+  // A shown form's frame follows its changes; code still sizes a fixed frame.
+  Form->SetBorderStyle(bsSizeable);
+  ShowForm();
+  EXPECT_EQ(FrameOf(Form), "framed sizeable menu close min max");
+  Form->SetBorderIcons(TBorderIcons{biSystemMenu});
+  EXPECT_EQ(FrameOf(Form), "framed sizeable menu close");
+  Form->SetBorderStyle(bsDialog);
+  EXPECT_EQ(FrameOf(Form), "framed dialog menu close");
+  Form->SetBounds(120, 110, 260, 150);
+  EXPECT_EQ(Form->Width(), 260);
+  EXPECT_EQ(Form->Height(), 150);
+  EXPECT_EQ(FrameOf(Form), "framed dialog menu close");
+}
