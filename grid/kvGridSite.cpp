@@ -488,7 +488,18 @@ void TkvCustomGridViewInfo::SetSiteVisible(bool AVisible) {
   }
 }
 
-TkvCustomGridHitTest* TkvCustomGridViewInfo::GetHitTest(const TPoint& P) { return GetContentHitTest(P); }
+TkvCustomGridHitTest* TkvCustomGridViewInfo::GetHitTest(const TPoint& P) {
+  // The customization form floats over the view: a point under it belongs to
+  // the form, whatever cell lies beneath.
+  TkvCustomGridController* controller = GridView()->Controller();
+  TkvCustomGridCustomizationForm* form = controller ? controller->CustomizationForm() : nullptr;
+  if (form && fSite && fSite->HandleAllocated() && PtInRect(form->BoundsRect(), fSite->ClientToScreen(P))) {
+    TkvCustomGridHitTest* hitTest = GetSharedHitTest<TkvGridCustomizationFormHitTest>(P);
+    InitHitTest(hitTest);
+    return hitTest;
+  }
+  return GetContentHitTest(P);
+}
 
 void TkvCustomGridViewInfo::Calculate(const TRect& ABounds) {
   if (fCalculating) return;

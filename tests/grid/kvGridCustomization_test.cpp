@@ -91,6 +91,23 @@ TEST_F(CustomizationFixture, TheFormOpensAtTheSitesCornerAndIsFreedOnClosing) {
   EXPECT_EQ(Controller()->CustomizationForm(), nullptr);
 }
 
+// A point of the site under the open form hits the form, whatever lies below;
+// elsewhere, and once the form is closed, the view's content answers.
+TEST_F(CustomizationFixture, APointUnderTheFormHitsTheFormNotTheView) {
+  TkvCustomGridViewInfo* info = view->ViewInfo();
+  const TPoint under(250, 200), beside(10, 10);
+  EXPECT_NE(info->GetHitTest(under)->GetHitTestCode(), kvghtCustomizationForm);
+  view->ShowCustomizationForm();
+  ASSERT_NE(Controller()->CustomizationForm(), nullptr);
+  ASSERT_TRUE(PtInRect(Controller()->CustomizationForm()->BoundsRect(), view->GetSite()->ClientToScreen(under)));
+  TkvCustomGridHitTest* hitTest = info->GetHitTest(under);
+  EXPECT_EQ(hitTest->GetHitTestCode(), kvghtCustomizationForm);
+  EXPECT_EQ(hitTest->HitTestPos, under);
+  EXPECT_NE(info->GetHitTest(beside)->GetHitTestCode(), kvghtCustomizationForm);
+  Controller()->SetCustomization(false);
+  EXPECT_NE(info->GetHitTest(under)->GetHitTestCode(), kvghtCustomizationForm);
+}
+
 TEST_F(CustomizationFixture, NoFormForADetailPatternOrASiteWithoutWindow) {
   TTestView* detail = NewView(grid, "Detail");
   NewLevel(level, detail);
