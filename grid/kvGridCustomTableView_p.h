@@ -23,9 +23,10 @@ bool Store(Owner* AOwner, T& AField, T AValue, int AKind) {
   return true;
 }
 
-// Runs AStep inside the view's update lock, released whatever it raises.
-template <class F>
-void Locked(TkvCustomGridView* AView, F&& AStep) {
+// Runs AStep inside the update lock of a view (or of anything with
+// BeginUpdate and EndUpdate), released whatever it raises.
+template <class T, class F>
+void Locked(T* AView, F&& AStep) {
   AView->BeginUpdate();
   try {
     AStep();

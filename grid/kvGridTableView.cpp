@@ -53,6 +53,7 @@ TkvGridViewClasses TableViewClasses() {
   TkvGridViewClasses classes;
   classes.Controller = TkvCustomGridTableController::StaticClass();
   classes.DataController = TkvGridDataController::StaticClass();
+  classes.ViewData = TkvGridViewData::StaticClass();
   classes.ViewInfo = TkvCustomGridViewInfo::StaticClass();
   classes.BackgroundBitmaps = TkvGridTableBackgroundBitmaps::StaticClass();
   classes.OptionsBehavior = TkvGridTableOptionsBehavior::StaticClass();
@@ -387,6 +388,12 @@ void TkvGridFilterRowOptions::GetDefaultInfoText(String& AText) const {
 
 void TkvGridNewItemRowOptions::GetDefaultInfoText(String& AText) const {
   AText = LocalizeDefaultText(kvSNewItemRowInfoText);
+}
+
+void TkvGridFilterRowOptions::VisibleChanged() {
+  TkvCustomGridView* view = GetGridView();
+  if (auto* data = view ? dynamic_cast<TkvGridViewData*>(view->ViewData()) : nullptr) data->RecreateFilterRow();
+  Changed(2);
 }
 
 void TkvGridNewItemRowOptions::VisibleChanged() {

@@ -302,6 +302,8 @@ class TkvGridFilterRowOptions : public TkvGridSpecialRowOptions {
   TkvGridFilterRowApplyChangesMode ApplyChanges() const { return fApplyChanges; }
   void SetApplyChanges(TkvGridFilterRowApplyChangesMode Value);
   void GetDefaultInfoText(String& AText) const override;
+  // The view data makes its filter row anew, or frees it.
+  void VisibleChanged() override;
 
  private:
   TkvGridFilterRowApplyChangesMode fApplyChanges = fracOnCellExit;
@@ -717,3 +719,5 @@ class TkvGridTableView : public TkvCustomGridTableView {
 
 void kvGridTableViewInitialization();
 void kvGridTableViewFinalization();
+
+#include "grid/kvGridTableRows.h"
