@@ -531,9 +531,14 @@ class TkvCustomGridTableController : public TkvCustomGridController {
   // controller refuses.
   bool SetFocusedRecordIndex(int AIndex);
   void SetDragHighlightedRecord(TkvCustomGridRecord* Value) { fDragHighlightedRecord = Value; }
+  // The item whose width is being forced (sized by the user, fitted to its
+  // content): automatic widths keep it as it is meanwhile.
+  TkvCustomGridTableItem* ForcingWidthItem() const { return fForcingWidthItem; }
+  void SetForcingWidthItem(TkvCustomGridTableItem* Value) { fForcingWidthItem = Value; }
 
  private:
   std::unique_ptr<TkvGridEditingController> fEditingController;
+  TkvCustomGridTableItem* fForcingWidthItem = nullptr;
   TkvCustomGridTableItem* fFocusedItem = nullptr;
   TkvCustomGridRecord* fDragHighlightedRecord = nullptr;
   int fTopRecordIndex = 0;
@@ -2092,8 +2097,43 @@ class TkvCustomGridTableItem : public TkvComponent, public IkvEditRepositoryItem
   TkvEditRepositoryItem* LastUsedDefaultRepositoryItem() const { return fLastUsedDefaultRepositoryItem; }
   // The properties a handler of OnGetProperties names for the record.
   virtual TkvCustomEditProperties* GetProperties(TkvCustomGridRecord* ARecord);
-  // The style the item's cells lay their editors out with; made on first use.
-  TkvEditStyle* GetEditStyle();
+  // The properties of the view data's record at ARecordIndex when a handler
+  // of OnGetProperties may choose them, else the current ones.
+  TkvCustomEditProperties* GetPropertiesForRecordIndex(int ARecordIndex);
+  // The active editor's properties while the item is edited, else the
+  // properties for editing the focused record.
+  TkvCustomEditProperties* EditingProperties();
+
+  // The data cells that show the item register themselves for their life;
+  // an item that goes first makes them forget it.
+  void AddCell(TkvGridTableDataCellViewInfo* ACellViewInfo);
+  void RemoveCell(TkvGridTableDataCellViewInfo* ACellViewInfo);
+  int CellCount() const { return static_cast<int>(fCells.size()); }
+  // The edit style the item's cells share, made on first use and freed when
+  // its last user releases it.
+  TkvCustomEditStyle* AcquireCellStyle();
+  void ReleaseCellStyle();
+  TkvCustomEditStyle* CellStyle() const { return fCellStyle.get(); }
+  // A view data of AProperties for in-place use with the cell style; nil
+  // for nil. Its display texts come from the item's OnGetDisplayText.
+  TkvCustomEditViewData* CreateEditViewData(TkvCustomEditProperties* AProperties);
+  void FreeEditViewData(TkvCustomEditViewData*& AEditViewData);
+  // The shared view data, or one made for the call (ACreated) while a
+  // handler of OnGetProperties may choose the properties per record.
+  TkvCustomEditViewData* GetEditViewData(TkvCustomEditProperties* AProperties, bool& ACreated);
+  void ReleaseEditViewData(TkvCustomEditViewData* AEditViewData, bool ACreated);
+  void CreateSharedEditViewData();
+  void FreeSharedEditViewData();
+  TkvCustomEditViewData* SharedEditViewData() const { return fEditViewData; }
+  // What the in-place editor keeps for the item between activations.
+  TkvCustomEditData*& EditData() { return fEditData; }
+
+  // Focus and editing.
+  bool IsFocused() const;
+  bool IsIncSearching() const;
+  void SetEditing(bool AValue);
+  // False hands the focus on to the next item that can take it.
+  void SetFocused(bool AValue);
   // Hands the properties the data binding's defaults.
   virtual void InitProperties(TkvCustomEditProperties* AProperties) const;
   // The listener calls of the repository item.
@@ -2169,6 +2209,27 @@ class TkvCustomGridTableItem : public TkvComponent, public IkvEditRepositoryItem
   virtual void DoInitFilteringDateRanges();
   virtual void DoInitGroupingDateRanges();
   virtual void ApplyBestFit(bool ACheckSizingAbility, bool AFireEvents);
+  // The focused record's cell can take an editor now.
+  virtual bool CanEdit();
+  // The focused cell's editor reaches beyond the view's content area.
+  virtual bool IsEditPartlyOutside();
+  // The editing record's value (Null without a focused record).
+  virtual void GetEditValue(Variant& AValue);
+  virtual void SetEditValue(const Variant& AValue);
+  // The item's cell in the focused record's view info.
+  virtual TkvGridTableDataCellViewInfo* GetFocusedCellViewInfo();
+  virtual TkvCustomEditProperties* GetPropertiesForEdit();
+  virtual void DoGetPropertiesForEdit(TkvCustomGridRecord* ARecord, TkvCustomEditProperties*& AProperties);
+  // The height of an empty in-place editor in AFont, plus 2.
+  virtual int CalculateDefaultCellHeight(TkvCanvas* ACanvas, TFont* AFont);
+  virtual TkvCustomEditStyle* CreateCellStyle();
+  // The style takes the parameters' colours and font; the edit buttons
+  // show where ShowButtons says so.
+  virtual void InitStyle(TkvCustomEditStyle* AStyle, const TkvViewParams& AParams, bool AFocused);
+  virtual void DoCustomDrawCell(TkvCanvas* ACanvas, TkvGridTableDataCellViewInfo* AViewInfo, bool& ADone);
+  virtual void DoGetCellHint(TkvCustomGridRecord* ARecord, TkvGridTableDataCellViewInfo* ACellViewInfo,
+                             const TPoint& AMousePos, String& AHintText, bool& AIsHintMultiLine,
+                             TRect& AHintTextRect);
   virtual void MakeFocused();
   // Caption, header alignments and width fall back to their defaults.
   virtual void RestoreDefaults();
@@ -2188,8 +2249,6 @@ class TkvCustomGridTableItem : public TkvComponent, public IkvEditRepositoryItem
   virtual TClass GetFilteringDateRangesClass() const;
   virtual TClass GetGroupingDateRangesClass() const;
   virtual void SetGridView(TkvCustomGridTableView* AValue);
-  // Measuring cells for the best fit: the widest content of one record.
-  virtual int MeasureBestFitContent(int ARecordIndex, TkvCustomEditProperties* AProperties);
 
   // "Hidden" of older forms is read into VisibleForCustomization; an
   // explicitly empty caption is kept as "IsCaptionAssigned".
@@ -2208,6 +2267,8 @@ class TkvCustomGridTableItem : public TkvComponent, public IkvEditRepositoryItem
   // The editing controller drops the editor it keeps for AProperties.
   void DropEditorsOf(TkvCustomEditProperties* AProperties);
   int ItemIndexInController() const;
+  // The display-text hook of the item's edit view data.
+  void EditViewDataGetDisplayText(TObject* Sender, String& AText);
 
   String fAlternateCaption;
   int fBestFitMaxWidth = 0;
@@ -2231,7 +2292,11 @@ class TkvCustomGridTableItem : public TkvComponent, public IkvEditRepositoryItem
   TkvCustomEditPropertiesClass fPropertiesClass = nullptr;
   TkvCustomEditProperties* fCurrentProperties = nullptr;
   TkvEditRepositoryItem* fRepositoryItem = nullptr;
-  std::unique_ptr<TkvEditStyle> fEditStyle;
+  std::vector<TkvGridTableDataCellViewInfo*> fCells;
+  std::unique_ptr<TkvCustomEditStyle> fCellStyle;
+  int fCellStyleUseCount = 0;
+  TkvCustomEditData* fEditData = nullptr;
+  TkvCustomEditViewData* fEditViewData = nullptr;
   bool fVisibilitySnapshot = false;
   std::unique_ptr<TkvCustomGridTableItemStyles> fStyles;
   std::unique_ptr<TkvGridFilteringDateRanges> fFilteringDateRanges;

@@ -403,7 +403,13 @@ class TkvGridTableDataCellViewInfo : public TkvGridTableCellViewInfo {
   TkvCustomGridTableItem* Item() const { return fItem; }
   TkvCustomEditProperties* Properties() const { return fProperties; }
   TkvCustomEditViewInfo* EditViewInfo() const { return fEditViewInfo.get(); }
-  TkvEditStyle* EditStyle() const { return fEditStyle; }
+  // The item's cell style; nil once the item has gone.
+  TkvCustomEditStyle* EditStyle() const { return fEditStyle; }
+  // The item goes before the cell.
+  void ItemRemoved() {
+    fItem = nullptr;
+    fEditStyle = nullptr;
+  }
 
   TkvCustomGridCellPainterClass GetPainterClass() override;
   TClass GetHitTestClass() override { return TkvGridRecordCellHitTest::StaticClass(); }
@@ -436,7 +442,7 @@ class TkvGridTableDataCellViewInfo : public TkvGridTableCellViewInfo {
   TkvCustomGridTableItem* fItem;
   TkvCustomEditProperties* fProperties;
   std::unique_ptr<TkvCustomEditViewInfo> fEditViewInfo;
-  TkvEditStyle* fEditStyle;
+  TkvCustomEditStyle* fEditStyle;
   String fCellText;
 };
 

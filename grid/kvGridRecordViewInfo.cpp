@@ -434,20 +434,20 @@ bool TkvGridTableCellViewInfo::GetDrawnSelected() {
 // The data cell
 // ---------------------------------------------------------------------------
 
-TkvEditStyle* TkvCustomGridTableItem::GetEditStyle() {
-  if (!fEditStyle) fEditStyle = std::make_unique<TkvEditStyle>(nullptr, true, nullptr, cssNormal);
-  return fEditStyle.get();
-}
-
 TkvGridTableDataCellViewInfo::TkvGridTableDataCellViewInfo(TkvCustomGridRecordViewInfo* ARecordViewInfo,
                                                            TkvCustomGridTableItem* AItem)
     : TkvGridTableCellViewInfo(ARecordViewInfo), fItem(AItem) {
+  fItem->AddCell(this);
   fProperties = fItem->GetPropertiesForRecord(GridRecord());
   if (fProperties) fEditViewInfo.reset(fProperties->CreateViewInfo());
-  fEditStyle = fItem->GetEditStyle();
+  fEditStyle = fItem->AcquireCellStyle();
 }
 
-TkvGridTableDataCellViewInfo::~TkvGridTableDataCellViewInfo() = default;
+TkvGridTableDataCellViewInfo::~TkvGridTableDataCellViewInfo() {
+  if (!fItem) return;
+  fItem->ReleaseCellStyle();
+  fItem->RemoveCell(this);
+}
 
 TkvCustomGridCellPainterClass TkvGridTableDataCellViewInfo::GetPainterClass() {
   return TkvGridTableDataCellPainter::StaticClass();
@@ -512,10 +512,8 @@ bool TkvGridTableDataCellViewInfo::IsCellHintsOn() {
 
 void TkvGridTableDataCellViewInfo::InitEditStyle() {
   EnsureParams();
-  const TkvViewParams& params = Params();
-  fEditStyle->SetColor(params.Color);
-  if (params.Font) fEditStyle->SetFont(params.Font);
-  fEditStyle->SetTextColor(params.TextColor);
+  TkvCustomGridRecord* record = GridRecord();
+  fItem->InitStyle(fEditStyle, Params(), record && record->IsFocused());
 }
 
 void TkvGridTableDataCellViewInfo::GetDisplayValue(Variant& V) {
@@ -537,25 +535,35 @@ void TkvGridTableDataCellViewInfo::CalculateEditViewInfo(TkvCustomEditViewInfo* 
                                                          const TPoint& AMousePos) {
   if (!fProperties || !AEditViewInfo) return;
   InitEditStyle();
-  // A view data of the cell's properties, for this calculation only.
-  std::unique_ptr<TkvCustomEditViewData> viewData(fProperties->CreateViewData(fEditStyle, true));
-  viewData->InplaceClientExtent = [this] {
-    TRect borders;
-    GetContentBorders(borders);
-    return borders;
-  }();
-  if (IsAutoHeight() || MultiLine()) viewData->PaintOptions |= epoAutoHeight;
-  if (GetShowEndEllipsis()) viewData->PaintOptions |= epoShowEndEllipsis;
-  viewData->Focused = IsFocusedCell();
-  viewData->HostItem = fItem;
-  if (TkvCustomGridRecord* record = GridRecord()) viewData->HostRecordIndex = record->Index();
-  Variant value;
-  GetDisplayValue(value);
-  TkvCanvas* canvas = GetCanvas();
-  viewData->EditValueToDrawValue(canvas, value, AEditViewInfo);
-  TRect bounds;
-  GetContentBounds(bounds);
-  viewData->Calculate(canvas, bounds, AMousePos, mbcNone, TShiftState(), AEditViewInfo, false);
+  // The item lends the view data for this calculation.
+  bool created = false;
+  TkvCustomEditViewData* viewData = fItem->GetEditViewData(fProperties, created);
+  try {
+    viewData->InplaceClientExtent = [this] {
+      TRect borders;
+      GetContentBorders(borders);
+      return borders;
+    }();
+    viewData->PaintOptions = 0;
+    if (IsAutoHeight() || MultiLine()) viewData->PaintOptions |= epoAutoHeight;
+    if (GetShowEndEllipsis()) viewData->PaintOptions |= epoShowEndEllipsis;
+    viewData->Focused = IsFocusedCell();
+    viewData->HostItem = fItem;
+    TkvCustomGridRecord* record = GridRecord();
+    viewData->Data = record;
+    viewData->HostRecordIndex = record ? record->Index() : -1;
+    Variant value;
+    GetDisplayValue(value);
+    TkvCanvas* canvas = GetCanvas();
+    viewData->EditValueToDrawValue(canvas, value, AEditViewInfo);
+    TRect bounds;
+    GetContentBounds(bounds);
+    viewData->Calculate(canvas, bounds, AMousePos, mbcNone, TShiftState(), AEditViewInfo, false);
+  } catch (...) {
+    fItem->ReleaseEditViewData(viewData, created);
+    throw;
+  }
+  fItem->ReleaseEditViewData(viewData, created);
 }
 
 void TkvGridTableDataCellViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {

@@ -6,6 +6,7 @@
 
 #include "foundation/kvControls.h"
 #include "grid/kvGridCustomTableView.h"
+#include "grid/kvGrid.h"
 #include "grid/kvGridCustomTableView_p.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -45,7 +46,14 @@ TkvCustomGridTableItem::~TkvCustomGridTableItem() {
   if (fGridView) fGridView->RemoveItem(this);
   if (fLastUsedDefaultRepositoryItem) fLastUsedDefaultRepositoryItem->RemoveListener(this);
   fLastUsedDefaultRepositoryItem = nullptr;
+  FreeSharedEditViewData();
   DestroySubClasses();
+  delete fEditData;
+  fEditData = nullptr;
+  fCellStyle.reset();
+  // Cells still on screen must not reach a freed item (or its style).
+  for (TkvGridTableDataCellViewInfo* cell : std::vector<TkvGridTableDataCellViewInfo*>(fCells)) cell->ItemRemoved();
+  fCells.clear();
 }
 
 void TkvCustomGridTableItem::CreateSubClasses() {
@@ -474,8 +482,10 @@ void TkvCustomGridTableItem::ItemRemoved(TkvEditRepositoryItem* Sender) {
 
 void TkvCustomGridTableItem::PropertiesChanged() {
   if (fGridView && fGridView->IsEditorPreparing()) return;
+  if (!IsDestroying() && fGridView) fGridView->RefreshFilterItemsList();
+  // What the in-place editor kept was for the old properties.
+  if (fEditData) fEditData->Clear();
   if (IsDestroying() || !fGridView) return;
-  fGridView->RefreshFilterItemsList();
   if (SortIndex() != -1 || GroupIndex() != -1)
     DataController()->RefreshItemSorting(fIndex);
   else
@@ -486,6 +496,221 @@ void TkvCustomGridTableItem::ValueTypeClassChanged() {
   if (fDataBinding) fDataBinding->FilterMRUValueItems()->Clear();
   PropertiesValueChanged();
   if (fProperties) fProperties->Changed();
+}
+
+// Cells, their style and their view data -------------------------------------------
+
+void TkvCustomGridTableItem::AddCell(TkvGridTableDataCellViewInfo* ACellViewInfo) { fCells.push_back(ACellViewInfo); }
+
+void TkvCustomGridTableItem::RemoveCell(TkvGridTableDataCellViewInfo* ACellViewInfo) {
+  fCells.erase(std::remove(fCells.begin(), fCells.end(), ACellViewInfo), fCells.end());
+}
+
+TkvCustomEditStyle* TkvCustomGridTableItem::CreateCellStyle() {
+  TkvCustomEditProperties* properties = CurrentProperties();
+  TkvContainerStyleClass styleClass = properties ? properties->GetStyleClass() : TkvEditStyle::StaticClass();
+  TkvContainerStyle* created = styleClass->Create(nullptr, true, nullptr, cssNormal);
+  auto* style = dynamic_cast<TkvCustomEditStyle*>(created);
+  if (!style) {
+    delete created;
+    style = new TkvEditStyle(nullptr, true, nullptr, cssNormal);
+  }
+  if (TkvCustomGrid* grid = fGridView ? fGridView->Grid() : nullptr) style->LookAndFeel()->SetMaster(grid->LookAndFeel());
+  return style;
+}
+
+TkvCustomEditStyle* TkvCustomGridTableItem::AcquireCellStyle() {
+  if (!fCellStyle) fCellStyle.reset(CreateCellStyle());
+  ++fCellStyleUseCount;
+  return fCellStyle.get();
+}
+
+void TkvCustomGridTableItem::ReleaseCellStyle() {
+  if (fCellStyleUseCount == 0) return;
+  if (--fCellStyleUseCount == 0) fCellStyle.reset();
+}
+
+void TkvCustomGridTableItem::InitStyle(TkvCustomEditStyle* AStyle, const TkvViewParams& AParams, bool AFocused) {
+  AStyle->SetColor(AParams.Color);
+  if (AParams.Font) AStyle->SetFont(AParams.Font);
+  AStyle->SetTextColor(AParams.TextColor);
+  AStyle->SetButtonTransparency(ShowButtons(AFocused) ? TkvEditButtonTransparency::ebtNone
+                                                      : TkvEditButtonTransparency::ebtHideInactive);
+  AStyle->SetHotTrack(true);
+}
+
+void TkvCustomGridTableItem::EditViewDataGetDisplayText(TObject* Sender, String& AText) {
+  auto* viewData = static_cast<TkvCustomEditViewData*>(Sender);
+  if (auto* record = dynamic_cast<TkvCustomGridRecord*>(viewData->Data)) DoGetDisplayText(record, AText);
+}
+
+TkvCustomEditViewData* TkvCustomGridTableItem::CreateEditViewData(TkvCustomEditProperties* AProperties) {
+  if (!AProperties) return nullptr;
+  TkvCustomEditViewData* viewData = AProperties->CreateViewData(AcquireCellStyle(), true);
+  viewData->OnGetDisplayText =
+      TkvEditGetDisplayTextEvent(this, &TkvCustomGridTableItem::EditViewDataGetDisplayText);
+  viewData->HostItem = this;
+  return viewData;
+}
+
+void TkvCustomGridTableItem::FreeEditViewData(TkvCustomEditViewData*& AEditViewData) {
+  if (!AEditViewData) return;
+  delete AEditViewData;
+  AEditViewData = nullptr;
+  ReleaseCellStyle();
+}
+
+TkvCustomEditViewData* TkvCustomGridTableItem::GetEditViewData(TkvCustomEditProperties* AProperties,
+                                                               bool& ACreated) {
+  ACreated = HasOnGetProperties() || !fEditViewData;
+  return ACreated ? CreateEditViewData(AProperties) : fEditViewData;
+}
+
+void TkvCustomGridTableItem::ReleaseEditViewData(TkvCustomEditViewData* AEditViewData, bool ACreated) {
+  if (ACreated) FreeEditViewData(AEditViewData);
+}
+
+void TkvCustomGridTableItem::CreateSharedEditViewData() {
+  if (!fEditViewData) fEditViewData = CreateEditViewData(CurrentProperties());
+}
+
+void TkvCustomGridTableItem::FreeSharedEditViewData() { FreeEditViewData(fEditViewData); }
+
+int TkvCustomGridTableItem::CalculateDefaultCellHeight(TkvCanvas* ACanvas, TFont* AFont) {
+  TkvCustomEditProperties* properties = CurrentProperties();
+  if (!properties) return 0;
+  TkvCustomEditStyle* style = AcquireCellStyle();
+  TSize size(0, 0);
+  try {
+    style->SetFont(AFont);
+    properties->MeasureEditSize(ACanvas, style, true, Variant(), TkvEditSizeRequest(), size);
+  } catch (...) {
+    ReleaseCellStyle();
+    throw;
+  }
+  ReleaseCellStyle();
+  return size.cy != 0 ? static_cast<int>(size.cy) + 2 : 0;
+}
+
+// Focus and editing -----------------------------------------------------------------
+
+bool TkvCustomGridTableItem::IsFocused() const { return fGridView && fGridView->FocusedItem() == this; }
+
+bool TkvCustomGridTableItem::IsIncSearching() const {
+  TkvCustomDataController* controller = DataController();
+  return controller && fIndex >= 0 && controller->Search()->IsSearching() &&
+         controller->Search()->GetItemIndex() == fIndex;
+}
+
+void TkvCustomGridTableItem::SetEditing(bool AValue) {
+  if (!fGridView) return;
+  if (AValue)
+    fGridView->SetEditingItem(this);
+  else if (IsEditing())
+    fGridView->SetEditingItem(nullptr);
+}
+
+void TkvCustomGridTableItem::SetFocused(bool AValue) {
+  if (!fGridView) return;
+  if (AValue) {
+    if (CanFocus(nullptr)) fGridView->SetFocusedItem(this);
+    return;
+  }
+  if (!IsFocused()) return;
+  TkvCustomGridTableItem* next = fGridView->FindNextFocusableItem(fVisibleIndex + 1);
+  fGridView->SetFocusedItem(next == this ? nullptr : next);
+}
+
+TkvCustomEditProperties* TkvCustomGridTableItem::GetPropertiesForRecordIndex(int ARecordIndex) {
+  if (HasOnGetProperties())
+    if (auto* viewData = dynamic_cast<TkvCustomGridTableViewData*>(ViewData()))
+      if (TkvCustomGridRecord* record = viewData->FindRecordByRecordIndex(ARecordIndex))
+        return GetPropertiesForRecord(record);
+  return CurrentProperties();
+}
+
+TkvCustomEditProperties* TkvCustomGridTableItem::GetPropertiesForEdit() {
+  TkvCustomGridTableController* controller = fGridView ? fGridView->TableController() : nullptr;
+  TkvCustomGridRecord* record = controller ? controller->GetFocusedRecord() : nullptr;
+  TkvCustomEditProperties* properties = GetPropertiesForRecord(record);
+  DoGetPropertiesForEdit(record, properties);
+  InitProperties(properties);
+  return properties;
+}
+
+void TkvCustomGridTableItem::DoGetPropertiesForEdit(TkvCustomGridRecord* ARecord,
+                                                    TkvCustomEditProperties*& AProperties) {
+  if (fOnGetPropertiesForEdit) fOnGetPropertiesForEdit(this, ARecord, AProperties);
+}
+
+// The item's editor is active while the editor runs with the item's edit data.
+TkvCustomEditProperties* TkvCustomGridTableItem::EditingProperties() {
+  if (IsEditing() && fEditData)
+    if (TkvCustomEdit* edit = fEditData->Edit(); edit && edit->ActiveEditData() == fEditData)
+      return edit->ActiveProperties();
+  return GetPropertiesForEdit();
+}
+
+TkvGridTableDataCellViewInfo* TkvCustomGridTableItem::GetFocusedCellViewInfo() {
+  TkvCustomGridTableController* controller = fGridView ? fGridView->TableController() : nullptr;
+  TkvCustomGridRecord* record = controller ? controller->GetFocusedRecord() : nullptr;
+  TkvCustomGridRecordViewInfo* recordViewInfo = record ? record->ViewInfo() : nullptr;
+  if (!recordViewInfo) return nullptr;
+  for (TkvGridTableDataCellViewInfo* cell : fCells)
+    if (cell->RecordViewInfo() == recordViewInfo) return cell;
+  return nullptr;
+}
+
+bool TkvCustomGridTableItem::CanEdit() {
+  TkvCustomGridTableController* controller = fGridView ? fGridView->TableController() : nullptr;
+  TkvCustomGridRecord* record = controller ? controller->GetFocusedRecord() : nullptr;
+  return record && CanFocus(record) && IsEditingAllowed() && GetFocusedCellViewInfo() &&
+         DataController()->GetEditOperations().Contains(deoShowEditor);
+}
+
+bool TkvCustomGridTableItem::IsEditPartlyOutside() {
+  if (!ClipEditBounds()) return false;
+  TkvGridTableDataCellViewInfo* cell = GetFocusedCellViewInfo();
+  TkvCustomGridViewInfo* viewInfo = fGridView ? fGridView->ViewInfo() : nullptr;
+  if (!cell || !viewInfo) return false;
+  TRect edit;
+  cell->GetEditBounds(edit);
+  TRect content;
+  viewInfo->GetContentBounds(content);
+  return edit.Left < content.Left || edit.Top < content.Top || edit.Right > content.Right ||
+         edit.Bottom > content.Bottom;
+}
+
+namespace {
+// Focus-dependent editors hand over their text, the others their value.
+int EditValueSource(TkvCustomEditProperties* AProperties) {
+  return AProperties && AProperties->IsEditFormatFocusDependent() ? 1 : 0;
+}
+}  // namespace
+
+void TkvCustomGridTableItem::GetEditValue(Variant& AValue) {
+  TkvCustomGridTableController* controller = fGridView ? fGridView->TableController() : nullptr;
+  if (!controller || !controller->GetFocusedRecord() || fIndex < 0) {
+    AValue = Variant::Null();
+    return;
+  }
+  AValue = DataController()->GetEditValue(fIndex, EditValueSource(EditingProperties()));
+}
+
+void TkvCustomGridTableItem::SetEditValue(const Variant& AValue) {
+  if (fIndex < 0 || !DataController()) return;
+  DataController()->SetEditValue(fIndex, AValue, EditValueSource(EditingProperties()));
+}
+
+void TkvCustomGridTableItem::DoCustomDrawCell(TkvCanvas* ACanvas, TkvGridTableDataCellViewInfo* AViewInfo,
+                                              bool& ADone) {
+  if (fOnCustomDrawCell) fOnCustomDrawCell(fGridView, ACanvas, AViewInfo, ADone);
+}
+
+void TkvCustomGridTableItem::DoGetCellHint(TkvCustomGridRecord* ARecord, TkvGridTableDataCellViewInfo* ACellViewInfo,
+                                           const TPoint& AMousePos, String& AHintText, bool& AIsHintMultiLine,
+                                           TRect& AHintTextRect) {
+  if (fOnGetCellHint) fOnGetCellHint(this, ARecord, ACellViewInfo, AMousePos, AHintText, AIsHintMultiLine, AHintTextRect);
 }
 
 // Abilities -------------------------------------------------------------------------
@@ -551,8 +776,6 @@ bool TkvCustomGridTableItem::IsEditingAllowed() {
   return fGridView && fGridView->OptionsData()->Editing() && fOptions->Editing();
 }
 
-bool TkvCustomGridTableItem::IsWidthForced() { return HasFixedWidth(); }
-
 TkvGridDateTimeFilters TkvCustomGridTableItem::GetDateTimeFilters() {
   return fGridView ? fGridView->DateTimeHandling()->Filters() : TkvGridDateTimeFilters();
 }
@@ -606,9 +829,7 @@ void TkvCustomGridTableItem::DataChanged() {
   if (fDataBinding) fDataBinding->DataChanged();
 }
 
-void TkvCustomGridTableItem::MakeFocused() {
-  if (fGridView && CanFocus(nullptr)) fGridView->SetFocusedItem(this);
-}
+void TkvCustomGridTableItem::MakeFocused() { SetFocused(true); }
 
 // Events ----------------------------------------------------------------------------
 
@@ -736,38 +957,62 @@ void TkvCustomGridTableItem::SetStoredPropertyValue(const String& AName, const V
 
 // Best fit --------------------------------------------------------------------------
 
-int TkvCustomGridTableItem::MeasureBestFitContent(int, TkvCustomEditProperties*) { return 0; }
+namespace {
 
+// An edit view data of the item's, freed through the item whatever happens.
+struct TEditViewDataHolder {
+  TkvCustomGridTableItem* Item;
+  TkvCustomEditViewData* ViewData;
+  ~TEditViewDataHolder() { Item->FreeEditViewData(ViewData); }
+};
+
+}  // namespace
+
+// The records measured are those from the top record on when the count is
+// limited: what the user sees decides the width.
 int TkvCustomGridTableItem::CalculateBestFitWidth() {
   TkvCustomEditProperties* properties = CurrentProperties();
-  TkvCustomDataController* controller = DataController();
-  if (!properties || !controller || ItemIndexInController() < 0) return 0;
-  const int rowCount = controller->GetRowCount();
+  if (!properties || !fGridView || fIndex < 0) return 0;
+  auto* viewData = dynamic_cast<TkvCustomGridTableViewData*>(ViewData());
   int first = 0;
-  int last = rowCount - 1;
-  if (const int maxCount = fGridView->OptionsBehavior()->BestFitMaxRecordCount(); maxCount > 0)
+  int last = viewData ? viewData->RecordCount() - 1 : -1;
+  if (const int maxCount = fGridView->OptionsBehavior()->BestFitMaxRecordCount(); maxCount > 0) {
+    TkvCustomGridTableController* controller = fGridView->TableController();
+    first = std::max(controller ? controller->TopRecordIndex() : 0, 0);
     last = std::min(last, first + maxCount - 1);
-  std::unique_ptr<TkvCustomEditStyle> style(static_cast<TkvCustomEditStyle*>(
-      properties->GetStyleClass()->Create(nullptr, true, nullptr, cssNormal)));
-  std::unique_ptr<TkvCustomEditViewData> viewData(properties->CreateViewData(style.get(), true));
-  viewData->HostItem = this;
+  }
+  TEditViewDataHolder holder{this, CreateEditViewData(properties)};
+  TkvCustomEditViewData* editViewData = holder.ViewData;
+  TkvCustomEditStyle* style = CellStyle();
   TkvCanvas* canvas = fGridView->ViewInfo() ? fGridView->ViewInfo()->GetCanvas() : nullptr;
   const bool byText = properties->IsEditFormatFocusDependent();
-  const int groupingCount = controller->Groups()->GetGroupingItemCount();
   int widest = 0;
-  for (int row = first; row <= last; ++row) {
-    const TkvRowInfo info = controller->GetRowInfo(row);
-    if (info.Level < groupingCount || info.RecordIndex < 0) continue;
-    const Variant value = byText ? Variant(controller->GetDisplayText(info.RecordIndex, fIndex))
-                                 : controller->GetValue(info.RecordIndex, fIndex);
-    viewData->HostRecordIndex = info.RecordIndex;
-    const TSize size = viewData->GetEditContentSizeCorrection(canvas, value, TkvEditSizeRequest());
+  TkvViewParams params;
+  for (int i = first; i <= last; ++i) {
+    TkvCustomGridRecord* record = viewData->GetRecord(i);
+    if (!record->HasCells()) continue;
+    fStyles->GetContentParams(record, params);
+    InitStyle(style, params, false);
+    Variant value;
+    if (byText) {
+      String text;
+      record->GetDisplayText(fIndex, text);
+      value = Variant(text);
+    } else {
+      record->GetValue(fIndex, value);
+    }
+    editViewData->Data = record;
+    editViewData->HostRecordIndex = record->RecordIndex();
+    const TSize size = editViewData->GetEditContentSizeCorrection(canvas, value, TkvEditSizeRequest());
     widest = std::max(widest, static_cast<int>(size.cx));
   }
+  fStyles->GetContentParams(nullptr, params);
+  InitStyle(style, params, false);
+  editViewData->Data = nullptr;
+  editViewData->HostRecordIndex = -1;
   TSize constant(0, 0);
   TSize minContent(0, 0);
-  viewData->HostRecordIndex = -1;
-  viewData->CalculateEditConstantPartSize(canvas, nullptr, constant, minContent, TkvEditSizeRequest());
+  editViewData->CalculateEditConstantPartSize(canvas, nullptr, constant, minContent, TkvEditSizeRequest());
   const int result = std::max(widest, static_cast<int>(minContent.cx)) + static_cast<int>(constant.cx);
   return result != 0 ? result + 2 : 0;
 }
@@ -777,7 +1022,26 @@ int TkvCustomGridTableItem::GetBestFitWidth() {
   return fBestFitMaxWidth != 0 ? std::min(width, fBestFitMaxWidth) : width;
 }
 
-void TkvCustomGridTableItem::ForceWidth(int AValue) { SetWidth(AValue); }
+void TkvCustomGridTableItem::ForceWidth(int AValue) {
+  TkvCustomGridTableController* controller = fGridView ? fGridView->TableController() : nullptr;
+  if (!controller) {
+    SetWidth(AValue);
+    return;
+  }
+  controller->SetForcingWidthItem(this);
+  try {
+    SetWidth(AValue);
+  } catch (...) {
+    controller->SetForcingWidthItem(nullptr);
+    throw;
+  }
+  controller->SetForcingWidthItem(nullptr);
+}
+
+bool TkvCustomGridTableItem::IsWidthForced() {
+  TkvCustomGridTableController* controller = fGridView ? fGridView->TableController() : nullptr;
+  return (controller && controller->ForcingWidthItem() == this) || HasFixedWidth();
+}
 
 void TkvCustomGridTableItem::BestFitApplied(bool) {}
 
