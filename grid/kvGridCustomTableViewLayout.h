@@ -39,10 +39,30 @@ class TkvCustomGridTableViewInfoCache : public TkvCustomGridViewInfoCache {
 
 enum TkvGridPartAlignment : Byte { gpaTop, gpaBottom };
 
+class TkvCustomGridPartViewInfo;
+
+class TkvCustomGridPartViewInfoMeta : public TkvCustomGridViewCellViewInfoMeta {
+ public:
+  using TkvCustomGridViewCellViewInfoMeta::TkvCustomGridViewCellViewInfoMeta;
+  // The virtual constructor.
+  TkvCustomGridPartViewInfo* Create(TkvCustomGridTableViewInfo* AViewInfo) const;
+
+  template <class C>
+  void BindFactory() {
+    TkvCustomGridViewCellViewInfoMeta::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TkvCustomGridTableViewInfo*> && !std::is_abstract_v<C>)
+      fCreate = [](TkvCustomGridTableViewInfo* info) -> TkvCustomGridPartViewInfo* { return new C(info); };
+  }
+
+ private:
+  TkvCustomGridPartViewInfo* (*fCreate)(TkvCustomGridTableViewInfo*) = nullptr;
+};
+using TkvCustomGridPartViewInfoClass = const TkvCustomGridPartViewInfoMeta*;
+
 // A part stacked above or below the records (a header, a footer, a filter
 // box): it is in its view info's list of parts from its creation to its end.
 class TkvCustomGridPartViewInfo : public TkvCustomGridViewCellViewInfo {
-  DECLARE_CLASS(TkvCustomGridPartViewInfo, TkvCustomGridViewCellViewInfo)
+  DECLARE_CLASS_META(TkvCustomGridPartViewInfo, TkvCustomGridViewCellViewInfo, TkvCustomGridPartViewInfoMeta)
  public:
   explicit TkvCustomGridPartViewInfo(TkvCustomGridTableViewInfo* AViewInfo);
   ~TkvCustomGridPartViewInfo() override;
@@ -210,15 +230,15 @@ class TkvCustomGridRecordsViewInfo : public TObject {
 
   // There are record view infos and the absolute delta is below their count.
   bool CanOffset(int ARecordCountDelta) const;
-  TkvCustomGridHitTest* GetHitTest(const TPoint& P);
+  virtual TkvCustomGridHitTest* GetHitTest(const TPoint& P);
   // Nil when the record is not in the list.
-  TkvCustomGridRecordViewInfo* GetRecordViewInfoOf(TkvCustomGridRecord* ARecord);
+  virtual TkvCustomGridRecordViewInfo* GetRecordViewInfoOf(TkvCustomGridRecord* ARecord);
   TkvGridTableDataCellViewInfo* IncSearchingCell();
   void Recalculate();
   // Scrolls by ARecordCountDelta records, keeping the record view infos that
   // stay and calculating only the ones that come.
   void OffsetRecords(int ARecordCountDelta);
-  void OffsetRects(int AOffsetX, int AOffsetY);
+  virtual void OffsetRects(int AOffsetX, int AOffsetY);
   void PaintRecords(TkvCanvas* ACanvas);
 
  protected:

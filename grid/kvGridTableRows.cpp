@@ -6,6 +6,7 @@
 #include "grid/kvGrid.h"
 #include "grid/kvGridCustomTableView_p.h"
 #include "grid/kvGridLevel.h"
+#include "grid/kvGridRows.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/rtl/Variants.h"
 
@@ -65,10 +66,10 @@ void TkvCustomGridRow::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 TkvCustomGridViewInfoCacheItemClass TkvCustomGridRow::GetViewInfoCacheItemClass() {
-  return TkvCustomGridTableViewInfoCacheItem::StaticClass();
+  return TkvGridTableViewInfoCacheItem::StaticClass();
 }
 
-TClass TkvCustomGridRow::GetViewInfoClass() { return TkvCustomGridRecordViewInfo::StaticClass(); }
+TClass TkvCustomGridRow::GetViewInfoClass() { return TkvGridDataRowViewInfo::StaticClass(); }
 
 // ---------------------------------------------------------------------------
 // The filter row
@@ -334,10 +335,10 @@ TkvCustomGridRecord* TkvGridMasterDataRow::LastFocusableChild(bool ARecursive) {
 }
 
 TkvCustomGridViewInfoCacheItemClass TkvGridMasterDataRow::GetViewInfoCacheItemClass() {
-  return TkvCustomGridTableViewInfoCacheItem::StaticClass();
+  return TkvGridMasterTableViewInfoCacheItem::StaticClass();
 }
 
-TClass TkvGridMasterDataRow::GetViewInfoClass() { return TkvCustomGridRecordViewInfo::StaticClass(); }
+TClass TkvGridMasterDataRow::GetViewInfoClass() { return TkvGridMasterDataRowViewInfo::StaticClass(); }
 
 // ---------------------------------------------------------------------------
 // Group rows
@@ -411,7 +412,7 @@ bool TkvGridGroupRow::GetGroupSummaryInfo(TkvDataSummaryItems*& AItems, Variant&
   return summary && summary->GetGroupSummaryInfo(Index(), AItems, AValues);
 }
 
-TClass TkvGridGroupRow::GetViewInfoClass() { return TkvCustomGridRecordViewInfo::StaticClass(); }
+TClass TkvGridGroupRow::GetViewInfoClass() { return TkvGridGroupRowViewInfo::StaticClass(); }
 
 // ---------------------------------------------------------------------------
 // The view data

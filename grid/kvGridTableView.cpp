@@ -54,7 +54,9 @@ TkvGridViewClasses TableViewClasses() {
   classes.Controller = TkvCustomGridTableController::StaticClass();
   classes.DataController = TkvGridDataController::StaticClass();
   classes.ViewData = TkvGridViewData::StaticClass();
-  classes.ViewInfo = TkvCustomGridViewInfo::StaticClass();
+  classes.ViewInfo = TkvGridTableViewInfo::StaticClass();
+  classes.ViewInfoCache = TkvCustomGridTableViewInfoCache::StaticClass();
+  classes.Painter = TkvCustomGridTablePainter::StaticClass();
   classes.BackgroundBitmaps = TkvGridTableBackgroundBitmaps::StaticClass();
   classes.OptionsBehavior = TkvGridTableOptionsBehavior::StaticClass();
   classes.OptionsData = TkvGridTableOptionsData::StaticClass();

@@ -721,3 +721,4 @@ void kvGridTableViewInitialization();
 void kvGridTableViewFinalization();
 
 #include "grid/kvGridTableRows.h"
+#include "grid/kvGridTableViewLayout.h"

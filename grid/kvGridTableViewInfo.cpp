@@ -43,6 +43,11 @@ TkvCustomGridViewInfoCacheItemClass TkvCustomGridTableViewInfoCache::GetItemClas
 // Parts
 // ---------------------------------------------------------------------------
 
+TkvCustomGridPartViewInfo* TkvCustomGridPartViewInfoMeta::Create(TkvCustomGridTableViewInfo* AViewInfo) const {
+  if (!fCreate) throw EAbstractError(String("Abstract part view info class ") + ClassName());
+  return fCreate(AViewInfo);
+}
+
 TkvCustomGridPartViewInfo::TkvCustomGridPartViewInfo(TkvCustomGridTableViewInfo* AViewInfo)
     : TkvCustomGridViewCellViewInfo(AViewInfo) {
   AViewInfo->AddPart(this);

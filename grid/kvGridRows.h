@@ -1,0 +1,297 @@
+// The table view's rows on screen: the view infos of data rows with their
+// cells (merged down a column where equal values follow each other), the
+// cells area shown without columns, the preview line, the new item row and
+// the filter row with their info texts, and master rows with the expand
+// button column left of their details.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "grid/kvGridTableView.h"
+
+class TkvGridDataRowViewInfo;
+class TkvGridDataCellViewInfo;
+
+enum : int { kvghtPreview = 231 };
+
+// The preview line of a row.
+class TkvGridPreviewHitTest : public TkvGridRecordCellHitTest {
+  DECLARE_CLASS(TkvGridPreviewHitTest, TkvGridRecordCellHitTest)
+ public:
+  TkvGridPreviewHitTest() = default;
+  int GetHitTestCode() const override { return kvghtPreview; }
+};
+
+// A cell inside a row of the table view: grid lines of the view's colour,
+// one pixel wide, on the sides the view's grid lines give it.
+class TkvGridCellViewInfo : public TkvGridTableCellViewInfo {
+  DECLARE_CLASS(TkvGridCellViewInfo, TkvGridTableCellViewInfo)
+ public:
+  explicit TkvGridCellViewInfo(TkvCustomGridRecordViewInfo* ARecordViewInfo)
+      : TkvGridTableCellViewInfo(ARecordViewInfo) {}
+  TkvCustomGridRowViewInfo* RowViewInfo() const {
+    return static_cast<TkvCustomGridRowViewInfo*>(RecordViewInfo());
+  }
+  TkvGridTableViewInfo* TableViewInfo() const { return RowViewInfo()->TableViewInfo(); }
+  TColor GetBorderColor(TkvBorder ABorder) override;
+  int GetBorderWidth(TkvBorder ABorder) override;
+};
+
+// The cell of one visible column in a data row. Down a column that merges
+// cells, the first of a run of equal values absorbs the cells below it and
+// reaches to the bottom of the last.
+class TkvGridDataCellViewInfo : public TkvGridTableDataCellViewInfo {
+  DECLARE_CLASS(TkvGridDataCellViewInfo, TkvGridTableDataCellViewInfo)
+ public:
+  TkvGridDataCellViewInfo(TkvCustomGridRecordViewInfo* ARecordViewInfo, TkvCustomGridTableItem* AItem);
+  // An absorbing cell releases the cells it absorbed; an absorbed one leaves
+  // its absorbing cell.
+  ~TkvGridDataCellViewInfo() override;
+
+  TkvGridDataRowViewInfo* RowViewInfo() const;
+  TkvGridColumn* Column() const { return static_cast<TkvGridColumn*>(Item()); }
+  // The cells this one absorbed, top down.
+  const std::vector<TkvGridDataCellViewInfo*>& MergedCells() const { return fMergedCells; }
+  bool IsMerged() const { return !fMergedCells.empty(); }
+  bool IsMergedInto() const { return fIsMergedInto; }
+  TkvGridDataCellViewInfo* MergingCell() const { return fMergingCell; }
+  const TRect& OriginalBounds() const { return fOriginalBounds; }
+  int OriginalHeight() const { return fOriginalHeight; }
+
+  // Absorbs the equal cells below, or only re-takes the bounds when it was
+  // absorbed itself.
+  void CalculateCellMerging();
+  void ClearCellMerging();
+
+  TkvBorders GetBorders() override;
+  TColor GetBorderColor(TkvBorder ABorder) override;
+  int GetBorderWidth(TkvBorder ABorder) override;
+  bool GetMultiLine() override;
+  int CalculateHeight() override;
+  bool HasHitTestPoint(const TPoint& P) override;
+  bool CanPaint() override;
+  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  void Offset(int ADeltaX, int ADeltaY) override;
+
+ protected:
+  bool GetDrawnSelected() override;
+
+ private:
+  void Absorb(TkvGridDataCellViewInfo* ACell);
+  void ReleaseMergedCells();
+  void UpdateMergedBounds();
+
+  std::vector<TkvGridDataCellViewInfo*> fMergedCells;
+  bool fIsMergedInto = false;
+  TkvGridDataCellViewInfo* fMergingCell = nullptr;
+  TRect fOriginalBounds;
+  int fOriginalHeight = 0;
+};
+
+// The area behind a row's cells; shown, with the row's background, only
+// while the view has no visible columns.
+class TkvGridDataRowCellsAreaViewInfo : public TkvGridCellViewInfo {
+  DECLARE_CLASS(TkvGridDataRowCellsAreaViewInfo, TkvGridCellViewInfo)
+ public:
+  explicit TkvGridDataRowCellsAreaViewInfo(TkvCustomGridRecordViewInfo* ARecordViewInfo)
+      : TkvGridCellViewInfo(ARecordViewInfo) {}
+  TkvBorders GetBorders() override;
+  bool GetVisible() override;
+  void GetViewParams(TkvViewParams& AParams) override;
+};
+
+// The preview text of a row, from the view's preview column, under or above
+// the row's cells.
+class TkvGridPreviewCellViewInfo : public TkvGridDataCellViewInfo {
+  DECLARE_CLASS(TkvGridPreviewCellViewInfo, TkvGridDataCellViewInfo)
+ public:
+  TkvGridPreviewCellViewInfo(TkvCustomGridRecordViewInfo* ARecordViewInfo, TkvCustomGridTableItem* AItem)
+      : TkvGridDataCellViewInfo(ARecordViewInfo, AItem) {}
+  TkvGridPreview* Preview() const;
+
+  TkvBorders GetBorders() override;
+  bool GetMultiLine() override { return true; }
+  // Kept in the row's cache item once worked out.
+  int CalculateHeight() override;
+  int CalculateWidth() override;
+  void GetTextBounds(TRect& R) override;
+  TClass GetHitTestClass() override { return TkvGridPreviewHitTest::StaticClass(); }
+  TBitmap* GetBackgroundBitmap() override;
+
+ private:
+  int MeasureHeight();
+};
+
+// A data row: one cell per visible column (made when first needed), the
+// cells area behind them and, while the view's preview is active, the
+// preview line.
+class TkvGridDataRowViewInfo : public TkvCustomGridRowViewInfo {
+  DECLARE_CLASS(TkvGridDataRowViewInfo, TkvCustomGridRowViewInfo)
+ public:
+  TkvGridDataRowViewInfo(TkvCustomGridRecordsViewInfo* ARecordsViewInfo, TkvCustomGridRecord* ARecord);
+  ~TkvGridDataRowViewInfo() override;
+
+  int CellCount() const { return static_cast<int>(fCells.size()); }
+  // Nil while not made.
+  TkvGridDataCellViewInfo* Cells(int AIndex) const { return fCells.at(static_cast<std::size_t>(AIndex)).get(); }
+  TkvGridDataRowCellsAreaViewInfo* CellsArea() const { return fCellsArea.get(); }
+  TkvGridPreviewCellViewInfo* PreviewCell() const { return fPreviewCell.get(); }
+  const TRect& CellsRect() const { return fCellsRect; }
+  int RowCellHeight() const { return fRowCellHeight; }
+
+  // The cell of the visible column AIndex, made on first use.
+  TkvGridDataCellViewInfo* GetCellViewInfo(int AIndex);
+  bool HasPreview() const { return fPreviewCell != nullptr; }
+  bool IsCellAutoHeight();
+  void CalculateCellsRect();
+  int GetCellLeft(int AIndex);
+  int GetCellTop(int AIndex);
+  int GetCellWidth(int AIndex);
+  int GetCellHeight(int AIndex);
+  bool IsCellVisible(int AIndex);
+  TkvBorders GetCellBorders(bool AIsLastColumn);
+  // The preview cell for the preview column; nil for a hidden column and
+  // while the grid is inside an update.
+  TkvGridDataCellViewInfo* GetCellViewInfoByColumn(TkvGridColumn* AColumn);
+  // A user's new height: the view's DataRowHeight follows, without the
+  // row's parts below its cells.
+  void SetRowHeight(int AValue);
+  bool CanSize();
+  void CalculateCellMerging();
+  void ClearCellMerging();
+  // The height of the row's cells and preview.
+  int GetDataPartHeight();
+  int GetPreviewHeight();
+
+  // Special rows lay their cells under the whole column header.
+  virtual bool UsesWholeHeaderWidth() { return false; }
+
+  int CalculateHeight() override;
+  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  void Offset(int ADeltaX, int ADeltaY) override;
+  TkvCustomGridHitTest* GetHitTest(const TPoint& P) override;
+  void GetItemCellBounds(TkvCustomGridTableItem* AItem, TRect& R) override;
+  void AfterRecalculation() override;
+  void Paint(TkvCanvas* ACanvas) override;
+
+ protected:
+  void CalculateCells();
+  void CalculateCell(int AIndex);
+
+ private:
+  std::vector<std::unique_ptr<TkvGridDataCellViewInfo>> fCells;
+  std::unique_ptr<TkvGridDataRowCellsAreaViewInfo> fCellsArea;
+  std::unique_ptr<TkvGridPreviewCellViewInfo> fPreviewCell;
+  TRect fCellsRect;
+  int fRowCellHeight = 0;
+};
+
+// The new item row above the data rows; its cells stand under the whole
+// column headers and it shows its info text until it is focused.
+class TkvGridNewItemRowViewInfo : public TkvGridDataRowViewInfo {
+  DECLARE_CLASS(TkvGridNewItemRowViewInfo, TkvGridDataRowViewInfo)
+ public:
+  using TkvGridDataRowViewInfo::TkvGridDataRowViewInfo;
+
+  virtual TkvGridSpecialRowOptions* GetSpecialRowOptions();
+  virtual int GetInfoTextStyleIndex() { return TkvGridTableViewStyles::IndexNewItemRowInfoText; }
+  virtual bool ShowInfoText();
+  String GetInfoText() { return GetSpecialRowOptions()->InfoText(); }
+
+  bool UsesWholeHeaderWidth() override { return true; }
+  // Worked out once.
+  int CalculateHeight() override;
+  int GetHeight() override;
+  TColor GetSeparatorColor() override;
+  int GetSeparatorWidth() override;
+  bool HasFooters() override { return false; }
+  bool HasLastHorzGridLine() override { return false; }
+  TAlignment GetAlignmentHorz() override { return taCenter; }
+  TkvAlignmentVert GetAlignmentVert() override { return vaCenter; }
+  void GetText(String& AText) override;
+  // The info text's look.
+  void GetInfoTextParams(TkvViewParams& AParams);
+  // The row's bounds, cut to the rows area's visible part at the sides.
+  void GetInfoTextBounds(TRect& R);
+
+ private:
+  int fHeight = 0;
+};
+
+// The filter row, topmost of the rows; its info text shows only while the
+// view's filter is empty and the row is not focused.
+class TkvGridFilterRowViewInfo : public TkvGridNewItemRowViewInfo {
+  DECLARE_CLASS(TkvGridFilterRowViewInfo, TkvGridNewItemRowViewInfo)
+ public:
+  using TkvGridNewItemRowViewInfo::TkvGridNewItemRowViewInfo;
+  TkvGridSpecialRowOptions* GetSpecialRowOptions() override;
+  int GetInfoTextStyleIndex() override { return TkvGridTableViewStyles::IndexFilterRowInfoText; }
+  bool ShowInfoText() override;
+};
+
+// The column under a master row's expand button, left of its details.
+class TkvGridExpandButtonCellViewInfo : public TkvGridCellViewInfo {
+  DECLARE_CLASS(TkvGridExpandButtonCellViewInfo, TkvGridCellViewInfo)
+ public:
+  explicit TkvGridExpandButtonCellViewInfo(TkvCustomGridRecordViewInfo* ARecordViewInfo)
+      : TkvGridCellViewInfo(ARecordViewInfo) {}
+  TkvBorders GetBorders() override;
+  void GetBorderBounds(TkvBorder ABorder, TRect& R) override;
+  int CalculateWidth() override;
+  int CalculateHeight() override;
+  void GetViewParams(TkvViewParams& AParams) override;
+};
+
+// The area the details site of an expanded master row covers.
+class TkvGridDetailsAreaViewInfo : public TkvGridCellViewInfo {
+  DECLARE_CLASS(TkvGridDetailsAreaViewInfo, TkvGridCellViewInfo)
+ public:
+  explicit TkvGridDetailsAreaViewInfo(TkvCustomGridRecordViewInfo* ARecordViewInfo)
+      : TkvGridCellViewInfo(ARecordViewInfo) {}
+  TkvBorders GetBorders() override;
+  void GetViewParams(TkvViewParams& AParams) override;
+};
+
+// A master row: its data part one level indent further right, the expand
+// button column at its left and, while expanded, its details below.
+class TkvGridMasterDataRowViewInfo : public TkvGridDataRowViewInfo {
+  DECLARE_CLASS(TkvGridMasterDataRowViewInfo, TkvGridDataRowViewInfo)
+ public:
+  TkvGridMasterDataRowViewInfo(TkvCustomGridRecordsViewInfo* ARecordsViewInfo, TkvCustomGridRecord* ARecord);
+  ~TkvGridMasterDataRowViewInfo() override;
+
+  TkvGridExpandButtonCellViewInfo* ExpandButtonCell() const { return fExpandButtonCell.get(); }
+  // Only for a row expanded when the view info was made.
+  TkvGridDetailsAreaViewInfo* DetailsArea() const { return fDetailsArea.get(); }
+  int DetailsSiteMaxHeight() const { return fDetailsSiteMaxHeight; }
+  int GetDetailsSiteMaxHeight() const { return fDetailsSiteMaxHeight; }
+  // The height of the details below the data part; 0 while collapsed.
+  virtual int GetDetailsHeight();
+  virtual bool IsDetailsSiteFullyVisible();
+
+  int GetContentLeft() override;
+  int GetContentWidth() override;
+  int CalculateHeight() override;
+  // What the rows count for it; in a layout worked out upwards an expanded
+  // row that cannot show its details whole wants more than any room.
+  int GetHeight() override;
+  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  void Offset(int ADeltaX, int ADeltaY) override;
+  void GetExpandButtonBounds(TRect& R) override;
+  void Paint(TkvCanvas* ACanvas) override;
+
+ private:
+  std::unique_ptr<TkvGridDetailsAreaViewInfo> fDetailsArea;
+  std::unique_ptr<TkvGridExpandButtonCellViewInfo> fExpandButtonCell;
+  int fDetailsSiteMaxHeight = 0;
+};
+
+// A group row: as high as the view's group rows, its expand button in its
+// level's indent.
+class TkvGridGroupRowViewInfo : public TkvCustomGridRowViewInfo {
+  DECLARE_CLASS(TkvGridGroupRowViewInfo, TkvCustomGridRowViewInfo)
+ public:
+  using TkvCustomGridRowViewInfo::TkvCustomGridRowViewInfo;
+  int CalculateHeight() override;
+};
