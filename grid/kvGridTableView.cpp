@@ -534,6 +534,51 @@ TkvGridColumn* TkvGridTableSummaryGroupItemLink::Column() const {
 }
 void TkvGridTableSummaryGroupItemLink::SetColumn(TkvGridColumn* Value) { SetItemLink(Value); }
 
+// The stored layout of a summary item or a group item link: its column by
+// the column's stored name.
+namespace {
+
+TkvGridColumn* ColumnOf(const TkvCustomDataSummaryItem* AItem) { return dynamic_cast<TkvGridColumn*>(AItem->GetItemLink()); }
+
+void GetStoredColumn(const TkvCustomDataSummaryItem* AItem, const String& AName, Variant& AValue) {
+  if (AName != "Column") return;
+  String name;
+  if (TkvGridColumn* column = ColumnOf(AItem)) column->GetStoredObjectName(name);
+  AValue = Variant(name);
+}
+
+void SetStoredColumn(TkvCustomDataSummaryItem* AItem, const String& AName, const Variant& AValue) {
+  if (AName != "Column") return;
+  auto* controller = dynamic_cast<TkvGridDataController*>(AItem->GetDataController());
+  auto* view = controller ? dynamic_cast<TkvCustomGridTableView*>(controller->GetGridView()) : nullptr;
+  if (!view) return;
+  AItem->SetItemLink(dynamic_cast<TkvGridColumn*>(view->FindItemByStoringName(AValue.AsString())));
+}
+
+}  // namespace
+
+bool TkvGridTableSummaryItem::GetStoredProperties(TStrings* AProperties) {
+  AProperties->Add("Column");
+  return false;
+}
+void TkvGridTableSummaryItem::GetStoredPropertyValue(const String& AName, Variant& AValue) {
+  GetStoredColumn(this, AName, AValue);
+}
+void TkvGridTableSummaryItem::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
+  SetStoredColumn(this, AName, AValue);
+}
+
+bool TkvGridTableSummaryGroupItemLink::GetStoredProperties(TStrings* AProperties) {
+  AProperties->Add("Column");
+  return true;
+}
+void TkvGridTableSummaryGroupItemLink::GetStoredPropertyValue(const String& AName, Variant& AValue) {
+  GetStoredColumn(this, AName, AValue);
+}
+void TkvGridTableSummaryGroupItemLink::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
+  SetStoredColumn(this, AName, AValue);
+}
+
 // Column options and summary --------------------------------------------------------
 
 void TkvGridColumnOptions::Assign(const TPersistent* Source) {
@@ -790,6 +835,13 @@ void TkvGridColumn::DoCustomDrawHeader(TkvCanvas* ACanvas, TkvGridColumnHeaderVi
   if (fOnCustomDrawHeader) fOnCustomDrawHeader(GetGridView(), ACanvas, AViewInfo, ADone);
 }
 
+void TkvGridColumn::DoCustomDrawGroupSummaryCell(TkvCanvas* ACanvas, TkvGridTableCellViewInfo* AViewInfo,
+                                                 TkvDataSummaryItem* ASummaryItem, bool& ADone) {
+  if (fOnCustomDrawGroupSummaryCell)
+    fOnCustomDrawGroupSummaryCell(this, ACanvas, dynamic_cast<TkvGridGroupRow*>(AViewInfo->GridRecord()), this,
+                                  ASummaryItem, AViewInfo, ADone);
+}
+
 void TkvGridColumn::DoHeaderClick() {
   if (fOnHeaderClick) fOnHeaderClick(this);
   if (TkvGridTableView* view = GetGridView()) view->DoColumnHeaderClick(this);
@@ -1044,6 +1096,12 @@ void TkvGridTableView::DoCustomDrawFooterCell(TkvCanvas* ACanvas, TkvGridColumnH
 }
 void TkvGridTableView::DoCustomDrawGroupCell(TkvCanvas* ACanvas, TkvGridTableCellViewInfo* AViewInfo, bool& ADone) {
   if (fOnCustomDrawGroupCell) fOnCustomDrawGroupCell(this, ACanvas, AViewInfo, ADone);
+}
+void TkvGridTableView::DoCustomDrawGroupSummaryCell(TkvCanvas* ACanvas, TkvGridTableCellViewInfo* AViewInfo,
+                                                    TkvDataSummaryItem* ASummaryItem, bool& ADone) {
+  if (fOnCustomDrawGroupSummaryCell)
+    fOnCustomDrawGroupSummaryCell(this, ACanvas, dynamic_cast<TkvGridGroupRow*>(AViewInfo->GridRecord()),
+                                  ASummaryItem ? ColumnOf(ASummaryItem) : nullptr, ASummaryItem, AViewInfo, ADone);
 }
 void TkvGridTableView::DoCustomDrawIndicatorCell(TkvCanvas* ACanvas, TkvCustomGridIndicatorItemViewInfo* AViewInfo,
                                                  bool& ADone) {

@@ -401,6 +401,12 @@ class TkvGridTableSummaryItem : public TkvDataSummaryItem {
 
   TkvGridColumn* Column() const;
   void SetColumn(TkvGridColumn* Value);
+  // A stored layout names the column by its stored name; the item has no
+  // name of its own and answers False to the properties query.
+  void GetStoredObjectName(String& AName) { AName.clear(); }
+  bool GetStoredProperties(TStrings* AProperties);
+  void GetStoredPropertyValue(const String& AName, Variant& AValue);
+  void SetStoredPropertyValue(const String& AName, const Variant& AValue);
   const String& DisplayText() const { return fDisplayText; }
   void SetDisplayText(const String& Value);
   bool VisibleForCustomization() const { return fVisibleForCustomization; }
@@ -418,6 +424,11 @@ class TkvGridTableSummaryGroupItemLink : public TkvDataSummaryGroupItemLink {
   explicit TkvGridTableSummaryGroupItemLink(TCollection* ACollection) : TkvDataSummaryGroupItemLink(ACollection) {}
   TkvGridColumn* Column() const;
   void SetColumn(TkvGridColumn* Value);
+  // As the summary item's, but the properties query answers True.
+  void GetStoredObjectName(String& AName) { AName.clear(); }
+  bool GetStoredProperties(TStrings* AProperties);
+  void GetStoredPropertyValue(const String& AName, Variant& AValue);
+  void SetStoredPropertyValue(const String& AName, const Variant& AValue);
 };
 
 // ---------------------------------------------------------------------------
@@ -548,7 +559,6 @@ class TkvGridColumn : public TkvCustomGridTableItem {
   virtual void DoCustomDrawHeader(TkvCanvas* ACanvas, TkvGridColumnHeaderViewInfo* AViewInfo, bool& ADone);
   virtual void DoHeaderClick();
   bool HasCustomDrawFooterCell() const { return static_cast<bool>(fOnCustomDrawFooterCell); }
-  bool HasCustomDrawGroupSummaryCell() const { return static_cast<bool>(fOnCustomDrawGroupSummaryCell); }
   bool HasCustomDrawHeader() const { return static_cast<bool>(fOnCustomDrawHeader); }
   // Two vertically adjacent cells show the same.
   bool CompareValuesForCellMerging(TkvCustomEditProperties* AProperties1, const Variant& AValue1,
@@ -573,8 +583,14 @@ class TkvGridColumn : public TkvCustomGridTableItem {
   TkvCustomGridTableItemCustomOptionsClass GetOptionsClass() const override;
   TkvCustomStylesClass GetStylesClass() const override;
   void DefineProperties(TFiler* Filer) override;
+  // A group summary cell of the column: the group row is its record, AViewInfo
+  // the cell; the group rows reach it through TkvGridColumnAccess.
+  virtual void DoCustomDrawGroupSummaryCell(TkvCanvas* ACanvas, TkvGridTableCellViewInfo* AViewInfo,
+                                            TkvDataSummaryItem* ASummaryItem, bool& ADone);
+  bool HasCustomDrawGroupSummaryCell() const { return static_cast<bool>(fOnCustomDrawGroupSummaryCell); }
 
  private:
+  friend class TkvGridColumnAccess;
   void HeaderGlyphChanged(TObject* Sender);
   TAlignment DefaultAlignment() const;
 
@@ -670,14 +686,11 @@ class TkvGridTableView : public TkvCustomGridTableView {
   // when the handler left ADone False.
   virtual void DoCustomDrawColumnHeader(TkvCanvas* ACanvas, TkvGridColumnHeaderViewInfo* AViewInfo, bool& ADone);
   virtual void DoCustomDrawFooterCell(TkvCanvas* ACanvas, TkvGridColumnHeaderViewInfo* AViewInfo, bool& ADone);
-  virtual void DoCustomDrawGroupCell(TkvCanvas* ACanvas, TkvGridTableCellViewInfo* AViewInfo, bool& ADone);
   virtual void DoCustomDrawIndicatorCell(TkvCanvas* ACanvas, TkvCustomGridIndicatorItemViewInfo* AViewInfo,
                                          bool& ADone);
   virtual void DoLeftPosChanged();
   bool HasCustomDrawColumnHeader() const { return static_cast<bool>(fOnCustomDrawColumnHeader); }
   bool HasCustomDrawFooterCell() const { return static_cast<bool>(fOnCustomDrawFooterCell); }
-  bool HasCustomDrawGroupCell() const { return static_cast<bool>(fOnCustomDrawGroupCell); }
-  bool HasCustomDrawGroupSummaryCell() const { return static_cast<bool>(fOnCustomDrawGroupSummaryCell); }
   bool HasCustomDrawIndicatorCell() const { return static_cast<bool>(fOnCustomDrawIndicatorCell); }
 
   // Overrides of the bases.
@@ -700,8 +713,18 @@ class TkvGridTableView : public TkvCustomGridTableView {
                             TkvCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfoFocus) override;
   void GetItemsForClipboard(std::vector<TkvCustomGridTableItem*>& AItems, bool ACopyAll) override;
 
+ protected:
+  // The group rows' cells reach these through TkvGridTableViewAccess.
+  virtual void DoCustomDrawGroupCell(TkvCanvas* ACanvas, TkvGridTableCellViewInfo* AViewInfo, bool& ADone);
+  // The group row is the cell's record, the column the summary item's.
+  virtual void DoCustomDrawGroupSummaryCell(TkvCanvas* ACanvas, TkvGridTableCellViewInfo* AViewInfo,
+                                            TkvDataSummaryItem* ASummaryItem, bool& ADone);
+  bool HasCustomDrawGroupCell() const { return static_cast<bool>(fOnCustomDrawGroupCell); }
+  bool HasCustomDrawGroupSummaryCell() const { return static_cast<bool>(fOnCustomDrawGroupSummaryCell); }
+
  private:
   friend class TkvGridColumn;
+  friend class TkvGridTableViewAccess;
   std::unique_ptr<TkvGridFilterRowOptions> fFilterRow;
   std::unique_ptr<TkvGridNewItemRowOptions> fNewItemRow;
   std::unique_ptr<TkvGridPreview> fPreview;
@@ -715,6 +738,41 @@ class TkvGridTableView : public TkvCustomGridTableView {
   TkvGridGroupSummaryCellCustomDrawEvent fOnCustomDrawGroupSummaryCell;
   TkvGridIndicatorCellCustomDrawEvent fOnCustomDrawIndicatorCell;
   TNotifyEvent fOnLeftPosChanged;
+};
+
+// The group rows' cells draw through the columns' and the view's group
+// custom-draw hooks, which are no one else's business.
+class TkvGridColumnAccess {
+ public:
+  TkvGridColumnAccess() = delete;
+  static bool CanCellMerging(TkvGridColumn* AInstance) { return AInstance->CanCellMerging(); }
+  static bool CanShowGroupFooters(TkvGridColumn* AInstance) { return AInstance->CanShowGroupFooters(); }
+  static void DoCustomDrawGroupSummaryCell(TkvGridColumn* AInstance, TkvCanvas* ACanvas,
+                                           TkvGridTableCellViewInfo* AViewInfo, TkvDataSummaryItem* ASummaryItem,
+                                           bool& ADone) {
+    AInstance->DoCustomDrawGroupSummaryCell(ACanvas, AViewInfo, ASummaryItem, ADone);
+  }
+  static bool HasCustomDrawGroupSummaryCell(TkvGridColumn* AInstance) {
+    return AInstance->HasCustomDrawGroupSummaryCell();
+  }
+};
+
+class TkvGridTableViewAccess {
+ public:
+  TkvGridTableViewAccess() = delete;
+  static void DoCustomDrawGroupCell(TkvGridTableView* AInstance, TkvCanvas* ACanvas,
+                                    TkvGridTableCellViewInfo* AViewInfo, bool& ADone) {
+    AInstance->DoCustomDrawGroupCell(ACanvas, AViewInfo, ADone);
+  }
+  static void DoCustomDrawGroupSummaryCell(TkvGridTableView* AInstance, TkvCanvas* ACanvas,
+                                           TkvGridTableCellViewInfo* AViewInfo, TkvDataSummaryItem* ASummaryItem,
+                                           bool& ADone) {
+    AInstance->DoCustomDrawGroupSummaryCell(ACanvas, AViewInfo, ASummaryItem, ADone);
+  }
+  static bool HasCustomDrawGroupCell(TkvGridTableView* AInstance) { return AInstance->HasCustomDrawGroupCell(); }
+  static bool HasCustomDrawGroupSummaryCell(TkvGridTableView* AInstance) {
+    return AInstance->HasCustomDrawGroupSummaryCell();
+  }
 };
 
 void kvGridTableViewInitialization();

@@ -1,8 +1,10 @@
 // The items of a table-like view: which editor properties an item uses (its
 // repository item's, its own or its value type's default item's) and whose
 // listener it is, restoring an alignment without touching a shared default
-// item, the caption's assigned flag, what an item writes, and the best fit
-// measured by an editor kind of the tests.
+// item, the caption's assigned flag, what an item writes, the best fit
+// measured by an editor kind of the tests, and what the cells and the
+// in-place editor ask of an item: the shared style and view data, focus,
+// editing and the edit value.
 #include "grid/kvGridTableView.h"
 
 #include <gtest/gtest.h>

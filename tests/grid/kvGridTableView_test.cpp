@@ -3,7 +3,9 @@
 // cell multi-selection coupling and what the selection options write, the
 // grouping and sort order of columns read back from a form whatever the
 // reading order, the stored "GroupFooters" value, the preview column, the
-// column summary in the data controller and grouping with hiding.
+// column summary in the data controller and grouping with hiding, the
+// column a summary item names in a stored layout, the group summary cells'
+// custom drawing, and the events and options another view's settings copy.
 #include "grid/kvGridTableView.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,8 @@
 namespace {
 
 using namespace gridtest;
+
+TkvGridColumn* ColumnOfItem(TkvCustomDataSummaryItem* AItem) { return dynamic_cast<TkvGridColumn*>(AItem->GetItemLink()); }
 
 // A table view that notes the kinds of change it reports.
 class TKindView : public TkvGridTableView {
@@ -374,6 +378,165 @@ TEST_F(TableFixture, TheColumnSummaryLivesInTheDataController) {
   column->Summary()->SetGroupKind(skNone);
   EXPECT_EQ(summary->DefaultGroupSummaryItems()->Count(), 1);
 }
+
+TEST_F(TableFixture, SummaryItemsAndGroupLinksNameTheirColumnInAStoredLayout) {
+  TkvGridColumn* first = view->CreateColumn();
+  TkvGridColumn* second = view->CreateColumn();
+  first->SetName("colFirst");
+  second->SetName("colSecond");
+  second->Summary()->SetFooterKind(skSum);
+  auto* item = static_cast<TkvGridTableSummaryItem*>(view->DataController()->Summary()->FooterSummaryItems()->GetItem(0));
+  auto* link = static_cast<TkvGridTableSummaryGroupItemLink*>(
+      view->DataController()->Summary()->SummaryGroups()->Add()->GetLinks()->Add());
+  ASSERT_NE(dynamic_cast<TkvGridTableSummaryItem*>(item), nullptr);
+  ASSERT_NE(dynamic_cast<TkvGridTableSummaryGroupItemLink*>(link), nullptr);
+  link->SetColumn(second);
+
+  TStringList names;
+  EXPECT_FALSE(item->GetStoredProperties(&names)) << "the item has nothing beyond its column";
+  EXPECT_TRUE(link->GetStoredProperties(&names));
+  EXPECT_EQ(names.Text(), "Column\r\nColumn\r\n");
+  String name = "x";
+  item->GetStoredObjectName(name);
+  EXPECT_EQ(name, "");
+
+  struct Case {
+    const char* storingName;  // the view's; empty: the columns go by their names
+    const char* written;
+    const char* read;
+    TkvGridColumn* linked;
+  };
+  const Case cases[] = {
+      {"", "colSecond", "colFirst", first},
+      {"", "colFirst", "colNone", nullptr},
+      {"View", "", "1", second},  // by ID under a storing name
+      {"View", "1", "", nullptr},
+  };
+  for (const Case& c : cases) {
+    view->SetStoringName(c.storingName);
+    for (TkvCustomDataSummaryItem* each : {static_cast<TkvCustomDataSummaryItem*>(item),
+                                           static_cast<TkvCustomDataSummaryItem*>(link)}) {
+      Variant value;
+      auto get = [&](const String& AName) {
+        if (each == item) item->GetStoredPropertyValue(AName, value);
+        else link->GetStoredPropertyValue(AName, value);
+      };
+      get("Column");
+      EXPECT_EQ(value.AsString(), c.written) << c.storingName << " " << c.read;
+      if (each == item) item->SetStoredPropertyValue("Column", Variant(c.read));
+      else link->SetStoredPropertyValue("Column", Variant(c.read));
+      EXPECT_EQ(ColumnOfItem(each), c.linked) << c.storingName << " " << c.read;
+      value = Variant(7);
+      get("Other");
+      EXPECT_EQ(value.AsInteger(), 7) << "other names are not the item's";
+    }
+  }
+  // A stored name that is no ID, under a storing name.
+  view->SetStoringName("View");
+  EXPECT_THROW(item->SetStoredPropertyValue("Column", Variant("colFirst")), EConvertError);
+}
+
+TEST_F(TableFixture, GroupSummaryCellsDrawThroughTheColumnAndTheViewEvents) {
+  TkvGridColumn* grouped = view->CreateColumn();
+  TkvGridColumn* summed = view->CreateColumn();
+  NewLevel(grid->RootLevel(), view);
+  TkvCustomDataController* data = view->DataController();
+  data->SetRecordCount(2);
+  grouped->SetGroupIndex(0);
+  summed->Summary()->SetGroupKind(skCount);
+  TkvDataSummaryItem* summaryItem = data->Summary()->DefaultGroupSummaryItems()->GetItem(0);
+  TkvCustomGridRecord* groupRow = view->GetRecordByIndex(0);
+  ASSERT_NE(dynamic_cast<TkvGridGroupRow*>(groupRow), nullptr);
+  TkvCustomGridRecordViewInfo rowInfo(view->ViewInfo(), groupRow);
+  TkvGridTableCellViewInfo cell(&rowInfo);
+
+  std::vector<String> calls;
+  EXPECT_FALSE(TkvGridColumnAccess::HasCustomDrawGroupSummaryCell(summed));
+  EXPECT_FALSE(TkvGridTableViewAccess::HasCustomDrawGroupSummaryCell(view));
+  EXPECT_FALSE(TkvGridTableViewAccess::HasCustomDrawGroupCell(view));
+  const TkvGridGroupSummaryCellCustomDrawEvent draw = TkvGridGroupSummaryCellCustomDrawEvent::Function(
+      [&](TObject* Sender, TkvCanvas*, TkvGridGroupRow* ARow, TkvGridColumn* AColumn, TkvDataSummaryItem* AItem,
+          TkvCustomGridViewCellViewInfo* AViewInfo, bool& ADone) {
+        calls.push_back(String(Sender == summed ? "column" : Sender == view ? "view" : "?") +
+                        (ARow == groupRow ? " row" : "") + (AColumn == summed ? " column" : "") +
+                        (AItem == summaryItem ? " item" : "") + (AViewInfo == &cell ? " cell" : ""));
+        ADone = true;
+      },
+      &calls);
+  summed->SetOnCustomDrawGroupSummaryCell(draw);
+  view->SetOnCustomDrawGroupSummaryCell(draw);
+  view->SetOnCustomDrawGroupCell(TkvGridTableCellCustomDrawEvent::Function(
+      [&](TkvCustomGridTableView* Sender, TkvCanvas*, TkvGridTableCellViewInfo* AViewInfo, bool&) {
+        calls.push_back(String(Sender == view ? "view" : "?") + (AViewInfo == &cell ? " group cell" : ""));
+      },
+      &calls));
+  EXPECT_TRUE(TkvGridColumnAccess::HasCustomDrawGroupSummaryCell(summed));
+  EXPECT_TRUE(TkvGridTableViewAccess::HasCustomDrawGroupSummaryCell(view));
+  EXPECT_TRUE(TkvGridTableViewAccess::HasCustomDrawGroupCell(view));
+  bool done = false;
+  TkvGridColumnAccess::DoCustomDrawGroupSummaryCell(summed, nullptr, &cell, summaryItem, done);
+  EXPECT_TRUE(done);
+  done = false;
+  TkvGridTableViewAccess::DoCustomDrawGroupSummaryCell(view, nullptr, &cell, summaryItem, done);
+  TkvGridTableViewAccess::DoCustomDrawGroupCell(view, nullptr, &cell, done);
+  EXPECT_EQ(calls, (std::vector<String>{"column row column item cell", "view row column item cell", "view group cell"}));
+  EXPECT_TRUE(TkvGridColumnAccess::CanShowGroupFooters(summed));
+  EXPECT_FALSE(TkvGridColumnAccess::CanCellMerging(summed));
+}
+
+// A handler per event, told apart by the event's name.
+#define EVENT_CASE(Name)                                                                                  \
+  EventCase {                                                                                             \
+    #Name, [&] {                                                                                          \
+      using E = std::decay_t<decltype(source->On##Name())>;                                               \
+      source->SetOn##Name(E::Function([](auto&&...) {}, #Name));                                          \
+    },                                                                                                    \
+        [&] { return static_cast<bool>(target->On##Name()) && target->On##Name() == source->On##Name(); } \
+  }
+
+TEST_F(TableFixture, SettingsFromAnotherViewCopyEveryEventAndThePreviewByColumnID) {
+  TKindView* source = view;
+  TKindView* target = NewView();
+  struct EventCase {
+    const char* name;
+    std::function<void()> set;
+    std::function<bool()> copied;
+  };
+  const EventCase cases[] = {
+      // The table-like view's, in the order they are copied.
+      EVENT_CASE(CanFocusRecord), EVENT_CASE(CanSelectRecord), EVENT_CASE(CellClick), EVENT_CASE(CellDblClick),
+      EVENT_CASE(CustomDrawCell), EVENT_CASE(CustomDrawPartBackground), EVENT_CASE(Editing),
+      EVENT_CASE(EditChanged), EVENT_CASE(EditKeyDown), EVENT_CASE(EditKeyPress), EVENT_CASE(EditKeyUp),
+      EVENT_CASE(EditValueChanged), EVENT_CASE(FilterControlDialogShow), EVENT_CASE(FilterCustomization),
+      EVENT_CASE(FilterDialogShow), EVENT_CASE(FocusedItemChanged), EVENT_CASE(FocusedRecordChanged),
+      EVENT_CASE(GetCellHeight), EVENT_CASE(GetDragDropText), EVENT_CASE(InitFilteringDateRanges),
+      EVENT_CASE(InitGroupingDateRanges), EVENT_CASE(InitEdit), EVENT_CASE(SelectionChanged),
+      EVENT_CASE(TopRecordIndexChanged),
+      // The table view's, copied before them.
+      EVENT_CASE(ColumnHeaderClick), EVENT_CASE(ColumnPosChanged), EVENT_CASE(ColumnSizeChanged),
+      EVENT_CASE(CustomDrawColumnHeader), EVENT_CASE(CustomDrawFooterCell), EVENT_CASE(CustomDrawGroupCell),
+      EVENT_CASE(CustomDrawGroupSummaryCell), EVENT_CASE(CustomDrawIndicatorCell), EVENT_CASE(LeftPosChanged),
+  };
+  for (const EventCase& c : cases) c.set();
+  source->CreateColumn();
+  TkvGridColumn* previewed = source->CreateColumn();
+  source->Preview()->SetColumn(previewed);
+  source->Preview()->SetVisible(true);
+  source->FilterRow()->SetApplyChanges(fracImmediately);
+  source->NewItemRow()->SetSeparatorWidth(9);
+
+  target->AssignSettings(source);
+  for (const EventCase& c : cases) EXPECT_TRUE(c.copied()) << c.name;
+  ASSERT_EQ(target->ColumnCount(), 2);
+  // The preview comes after the columns: it names the target's own column.
+  ASSERT_NE(target->Preview()->Column(), nullptr);
+  EXPECT_EQ(target->Preview()->Column(), target->FindItemByID(previewed->ID()));
+  EXPECT_NE(target->Preview()->Column(), previewed);
+  EXPECT_TRUE(target->Preview()->Active());
+  EXPECT_EQ(target->FilterRow()->ApplyChanges(), fracImmediately);
+  EXPECT_EQ(target->NewItemRow()->SeparatorWidth(), 9);
+}
+#undef EVENT_CASE
 
 TEST_F(TableFixture, ANewColumnHasItsDefaults) {
   TkvGridColumn* c = view->CreateColumn();
