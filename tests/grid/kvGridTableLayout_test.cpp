@@ -1,0 +1,410 @@
+// The table view's layout: row heights by the editors, DataRowHeight, the
+// grid lines and the group row style; how many rows fit and how many show in
+// part; the grid-mode buffer and the page; the scroll rectangles; the parts
+// stacked around the rows; and row tops that cannot overflow.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <type_traits>
+
+#include "editors/kvTextEdit.h"
+#include "grid/kvGrid.h"
+#include "grid/kvGridLevel.h"
+#include "grid/kvGridRows.h"
+#include "grid/kvGridTableView.h"
+#include "platform/gui/Forms.h"
+#include "platform/rtl/Variants.h"
+
+namespace {
+
+// A part of fixed height for the stacking tests.
+class TTestPart : public TkvCustomGridPartViewInfo {
+  DECLARE_CLASS(TTestPart, TkvCustomGridPartViewInfo)
+ public:
+  explicit TTestPart(TkvCustomGridTableViewInfo* AViewInfo) : TkvCustomGridPartViewInfo(AViewInfo) {}
+  TClass GetHitTestClass() override { return TkvGridViewNoneHitTest::StaticClass(); }
+  bool IsFullWidth() override { return true; }
+  bool IsHorzScrollable() override { return false; }
+  bool GetVisible() override { return true; }
+};
+IMPLEMENT_CLASS(TTestPart)
+
+class TTopPart : public TTestPart {
+  DECLARE_CLASS(TTopPart, TTestPart)
+ public:
+  using TTestPart::TTestPart;
+  TkvGridPartAlignment GetPartAlignment() override { return gpaTop; }
+  int CalculateHeight() override { return 30; }
+};
+IMPLEMENT_CLASS(TTopPart)
+
+// Moves with the rows, as wide as the columns.
+class THeaderPart : public TTopPart {
+  DECLARE_CLASS(THeaderPart, TTopPart)
+ public:
+  using TTopPart::TTopPart;
+  bool IsFullWidth() override { return false; }
+  bool IsHorzScrollable() override { return true; }
+  int CalculateHeight() override { return 20; }
+  int CalculateWidth() override { return static_cast<TkvGridTableViewInfo*>(TableViewInfo())->DataWidth(); }
+};
+IMPLEMENT_CLASS(THeaderPart)
+
+class TBottomPart : public TTestPart {
+  DECLARE_CLASS(TBottomPart, TTestPart)
+ public:
+  using TTestPart::TTestPart;
+  TkvGridPartAlignment GetPartAlignment() override { return gpaBottom; }
+  int CalculateHeight() override { return 25; }
+};
+IMPLEMENT_CLASS(TBottomPart)
+
+// The table view info with a group-by box, a header and a footer of the
+// test's own.
+class TPartsViewInfo : public TkvGridTableViewInfo {
+  DECLARE_CLASS(TPartsViewInfo, TkvGridTableViewInfo)
+ public:
+  using TkvGridTableViewInfo::TkvGridTableViewInfo;
+  TkvCustomGridPartViewInfoClass GetGroupByBoxViewInfoClass() override { return TTopPart::StaticClass(); }
+  TkvCustomGridPartViewInfoClass GetHeaderViewInfoClass() override { return THeaderPart::StaticClass(); }
+  TkvCustomGridPartViewInfoClass GetFooterViewInfoClass() override { return TBottomPart::StaticClass(); }
+};
+IMPLEMENT_CLASS(TPartsViewInfo)
+
+class TPartsView : public TkvGridTableView {
+  DECLARE_CLASS(TPartsView, TkvGridTableView)
+ public:
+  using TkvGridTableView::TkvGridTableView;
+  TkvGridViewHandlerClass GetViewInfoClass() const override { return TPartsViewInfo::StaticClass(); }
+};
+IMPLEMENT_CLASS(TPartsView)
+
+// A table view with a text column "Name" 100 wide and a text column "Note"
+// 50 wide on a shown form, its records area sized as a test asks.
+template <class TView = TkvGridTableView>
+struct TableLayoutFixture : ::testing::Test {
+  TForm* form = nullptr;
+  TkvGrid* grid = nullptr;
+  TView* view = nullptr;
+  TkvGridLevel* level = nullptr;
+  TkvGridColumn* name = nullptr;
+  TkvGridColumn* note = nullptr;
+
+  void SetUp() override {
+    form = new TForm(nullptr);
+    form->SetBounds(0, 0, 600, 500);
+    grid = new TkvGrid(form);
+    grid->SetParent(form);
+    grid->SetBounds(0, 0, 400, 300);
+    view = NewComponent<TView>(static_cast<TkvControl*>(grid), false);
+    // A view kind of the test's lays itself out through its own view info.
+    if constexpr (!std::is_same_v<TView, TkvGridTableView>) view->CreateViewInfo();
+    level = new TkvGridLevel(form);
+    level->SetParentComponent(grid);
+    level->SetGridView(view);
+    name = NewColumn("Name", 100);
+    note = NewColumn("Note", 50);
+    form->Show();
+    Application->ProcessMessages();
+  }
+  void TearDown() override { delete form; }
+
+  TkvGridColumn* NewColumn(const String& AName, int AWidth) {
+    TkvGridColumn* column = view->CreateColumn();
+    column->SetName(AName);
+    column->DataBinding()->SetValueTypeClass(TkvStringValueType::StaticClass());
+    column->SetPropertiesClass(TkvTextEditProperties::StaticClass());
+    column->SetWidth(AWidth);
+    return column;
+  }
+  void Fill(int ACount, const char* AText = "Wert") {
+    TkvCustomDataController* data = view->DataController();
+    data->BeginUpdate();
+    data->SetRecordCount(ACount);
+    for (int r = 0; r < ACount; ++r) data->SetValue(r, 0, Variant(AText));
+    data->EndUpdate();
+  }
+  TkvGridTableViewInfo* Info() const { return static_cast<TkvGridTableViewInfo*>(view->ViewInfo()); }
+  TkvGridRowsViewInfo* Rows() const { return Info()->RecordsViewInfo(); }
+  void Layout() { grid->LayoutChanged(); }
+  TRect RowsContent() const {
+    TRect r;
+    Rows()->GetContentBounds(r);
+    return r;
+  }
+  // The grid made as high as it takes for a records area of AHeight pixels.
+  void SizeRecordsArea(int AHeight) {
+    Layout();
+    grid->SetBounds(0, 0, 400, grid->Height() + AHeight - RowsContent().Height());
+    Layout();
+    ASSERT_EQ(RowsContent().Height(), AHeight);
+  }
+  int EditorHeight() {
+    TkvViewParams params;
+    name->Styles()->GetContentParams(nullptr, params);
+    return name->CalculateDefaultCellHeight(Info()->GetCanvas(), params.Font);
+  }
+};
+
+using RowsLayoutFixture = TableLayoutFixture<>;
+
+void KeepCellHeight(TkvCustomGridTableView*, TkvCustomGridRecord*, TkvCustomGridTableItem*,
+                    TkvGridTableDataCellViewInfo*, int&) {}
+
+TEST_F(RowsLayoutFixture, ADataRowIsAsHighAsTheEditorWithItsGridLineOrAsDataRowHeightSays) {
+  Fill(3);
+  Layout();
+  const int editor = EditorHeight();
+  ASSERT_GT(editor, 0);
+  struct Case {
+    TkvGridLines lines;
+    int dataRowHeight, expected;
+    bool assigned;
+  };
+  const Case cases[] = {
+      {glBoth, 0, editor + 1, false},       {glHorizontal, 0, editor + 1, false},
+      {glVertical, 0, editor, false},       {glNone, 0, editor, false},
+      {glBoth, 40, 40, true},               {glNone, 40, 40, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "lines " << int(c.lines) << ", DataRowHeight " << c.dataRowHeight);
+    view->OptionsView()->SetGridLines(c.lines);
+    view->OptionsView()->SetDataRowHeight(c.dataRowHeight);
+    Layout();
+    EXPECT_EQ(Rows()->DataRowHeight(), c.expected);
+    EXPECT_EQ(Rows()->IsDataRowHeightAssigned(), c.assigned);
+    EXPECT_EQ(Rows()->RowItems(1)->Bounds().Height(), c.expected) << "every data row";
+    EXPECT_EQ(Rows()->RowItems(1)->Bounds().Top, RowsContent().Top + c.expected) << "rows follow without gaps";
+  }
+
+  // Cell auto height does not hold against an assigned DataRowHeight unless
+  // the view asks its handler for the cells' heights.
+  view->OptionsView()->SetCellAutoHeight(true);
+  EXPECT_TRUE(Rows()->IsDataRowHeightAssigned());
+  EXPECT_FALSE(Rows()->IsCellAutoHeight());
+  view->SetOnGetCellHeight(&KeepCellHeight);
+  EXPECT_TRUE(Rows()->IsCellAutoHeight());
+  view->OptionsView()->SetDataRowHeight(0);
+  view->SetOnGetCellHeight(nullptr);
+  EXPECT_TRUE(Rows()->IsCellAutoHeight());
+}
+
+TEST_F(RowsLayoutFixture, AGroupRowIsTwiceAsHighWithTheOffice11StyleAndItsDeepestLevelLosesAnIndent) {
+  Fill(3);
+  name->SetGroupIndex(0);
+  Layout();
+  TkvViewParams params;
+  view->Styles()->GetViewParams(TkvGridTableViewStyles::IndexGroup, nullptr, nullptr, params);
+  const int text = std::max(Info()->GetFontHeight(params.Font), Info()->GetExpandButtonSize()) + 4;
+  EXPECT_EQ(Rows()->GroupRowHeight(), text + 1) << "standard, with the horizontal grid line";
+  EXPECT_EQ(Info()->GetVisualLevelCount(), 1);
+  EXPECT_EQ(Info()->GetVisualLevel(1), 1);
+  view->OptionsView()->SetGroupRowStyle(grsOffice11);
+  Layout();
+  EXPECT_EQ(Rows()->GroupRowHeight(), 2 * text + 2);
+  EXPECT_EQ(Rows()->GetGroupRowHeightFor(true), text + 2) << "the least height it accepts";
+  EXPECT_EQ(Info()->GetVisualLevelCount(), 0);
+  EXPECT_EQ(Info()->GetVisualLevel(1), 0) << "the data rows under the only grouping";
+  EXPECT_EQ(Info()->GetVisualLevel(0), 0);
+  view->OptionsView()->SetGroupRowHeight(50);
+  Layout();
+  EXPECT_EQ(Rows()->GroupRowHeight(), 50);
+  EXPECT_EQ(Rows()->RowItems(0)->Bounds().Height(), 50);
+}
+
+TEST_F(RowsLayoutFixture, RowsThatFitAreVisibleAndACutLastRowIsShownInPart) {
+  view->OptionsView()->SetDataRowHeight(18);
+  struct Case {
+    const char* what;
+    int area, records, visible, partVisible;
+    bool firstFullyVisible;
+  };
+  const Case cases[] = {
+      {"100 pixels of 18-pixel rows", 100, 40, 5, 6, true},
+      {"exactly five rows", 90, 40, 5, 5, true},
+      {"fewer records than room", 100, 3, 3, 3, true},
+      {"an area below one row shows one row", 10, 40, 1, 1, false},
+      {"no records", 100, 0, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fill(c.records);
+    SizeRecordsArea(c.area);
+    EXPECT_EQ(Rows()->VisibleCount(), c.visible);
+    EXPECT_EQ(Rows()->PartVisibleCount(), c.partVisible);
+    EXPECT_EQ(Rows()->FirstRowFullyVisible(), c.firstFullyVisible);
+    EXPECT_EQ(Rows()->Count(), c.partVisible) << "view infos only for the rows shown";
+    for (int i = 0; i < c.partVisible; ++i) {
+      EXPECT_TRUE(Rows()->RowItems(i)->GetVisible()) << "a cut row counts as visible";
+      EXPECT_TRUE(Rows()->RowItems(i)->Calculated());
+    }
+  }
+}
+
+TEST_F(RowsLayoutFixture, TheGridModeBufferHoldsAScreenOfRowsAndThePageWholeRows) {
+  Fill(40);
+  view->OptionsView()->SetDataRowHeight(20);
+  SizeRecordsArea(100);
+  EXPECT_EQ(Info()->GetGridModeBufferCount(), 40) << "768 / 20 + 2";
+  EXPECT_EQ(Info()->GetRecordsPageSize(), 5);
+  view->OptionsView()->SetRowSeparatorWidth(5);
+  Layout();
+  EXPECT_EQ(Info()->GetRecordsPageSize(), 4) << "rows with their separators";
+  EXPECT_EQ(Info()->RoundHeight(75, 0), 60) << "whole data rows";
+  EXPECT_EQ(Info()->RoundHeight(10, 0), 20) << "never below one row";
+  EXPECT_EQ(Info()->RoundHeight(10000, 2), 42 * 20) << "no more rows than records and the extra ones";
+  EXPECT_EQ(Info()->GetHeightForRecords(2), 40);
+}
+
+TEST_F(RowsLayoutFixture, TheScrollRectanglesLeaveAStripAsWideAsTheDelta) {
+  Fill(40);
+  view->OptionsView()->SetDataRowHeight(18);
+  SizeRecordsArea(100);
+  TRect area;
+  Info()->GetVertScrollAreaBounds(area);
+  ASSERT_EQ(area.Top, RowsContent().Top);
+  ASSERT_EQ(area.Bottom, RowsContent().Bottom);
+  const int top = area.Top;
+  struct Case {
+    int delta;
+    TRect scroll, uncovered;
+  };
+  // Up by a row: everything below the first row moves up, the strip
+  // uncovered ends where the last-but-one whole row ends; down by a row the
+  // second row's top is where the moved pixels start.
+  const Case cases[] = {
+      {-18, TRect(area.Left, top + 18, area.Right, top + 4 * 18),
+       TRect(area.Left, top + 3 * 18, area.Right, area.Bottom)},
+      {18, TRect(area.Left, top + 18, area.Right, area.Bottom - 18),
+       TRect(area.Left, top, area.Right, top + 2 * 18)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.delta);
+    TRect scroll, uncovered;
+    Info()->GetVertScrollRects(c.delta, uncovered, scroll);
+    EXPECT_EQ(scroll, c.scroll);
+    EXPECT_EQ(uncovered, c.uncovered);
+  }
+  TRect horz;
+  Info()->GetHorzScrollAreaBounds(horz);
+  for (int delta : {-10, 10}) {
+    SCOPED_TRACE(delta);
+    TRect scroll, uncovered;
+    Info()->GetHorzScrollRects(delta, 0, uncovered, scroll);
+    if (delta < 0) {
+      EXPECT_EQ(scroll, TRect(horz.Left + 10, horz.Top, horz.Right, horz.Bottom));
+      EXPECT_EQ(uncovered, TRect(horz.Right - 10, horz.Top, horz.Right, horz.Bottom)) << "a strip at the right";
+    } else {
+      EXPECT_EQ(scroll, TRect(horz.Left, horz.Top, horz.Right - 10, horz.Bottom));
+      EXPECT_EQ(uncovered, TRect(horz.Left, horz.Top, horz.Left + 10, horz.Bottom)) << "a strip at the left";
+    }
+  }
+}
+
+TEST_F(RowsLayoutFixture, RowTopsAreSummedWithoutOverflow) {
+  // Rows higher than a quarter of the integer range in an area as tall as
+  // the range: summed in 32 bits the third row's top would wrap below the
+  // area's bottom and every record would count as visible.
+  Fill(10);
+  view->OptionsView()->SetDataRowHeight(1073741823);
+  Layout();
+  Info()->SetCalculateDown(false);
+  Info()->SetFirstRecordIndex(9);
+  Info()->SetContentBounds(TRect(0, 0, 400, INT_MAX));
+  Rows()->Recalculate();
+  EXPECT_EQ(Rows()->VisibleCount(), 2);
+  EXPECT_EQ(Rows()->PartVisibleCount(), 3);
+}
+
+TEST_F(RowsLayoutFixture, TheSpecialRowsStandAboveTheDataRowsAndCountOutsideTheRecords) {
+  Fill(3);
+  Layout();
+  const int bare = Info()->GetNonRecordsAreaHeight(false);
+  const TRect before = RowsContent();
+  view->FilterRow()->SetVisible(true);
+  view->NewItemRow()->SetVisible(true);
+  Layout();
+  TkvCustomGridRowViewInfo* filter = Rows()->FilterRowViewInfo();
+  TkvCustomGridRowViewInfo* newItem = Rows()->NewItemRowViewInfo();
+  ASSERT_NE(filter, nullptr);
+  ASSERT_NE(newItem, nullptr);
+  const int separator = view->FilterRow()->SeparatorWidth();
+  EXPECT_EQ(filter->Bounds().Top, before.Top);
+  EXPECT_EQ(filter->Bounds().Height(), Rows()->DataRowHeight() + separator);
+  EXPECT_EQ(newItem->Bounds().Top, filter->Bounds().Bottom);
+  EXPECT_EQ(RowsContent().Top, newItem->Bounds().Bottom);
+  EXPECT_EQ(Rows()->RowItems(0)->Bounds().Top, newItem->Bounds().Bottom) << "the first data row below both";
+  EXPECT_EQ(Info()->GetNonRecordsAreaHeight(false), bare + filter->Bounds().Height() + newItem->Bounds().Height());
+  TRect vert;
+  Info()->GetVertScrollAreaBounds(vert);
+  EXPECT_EQ(vert.Top, RowsContent().Top) << "the special rows do not scroll";
+
+  // Hit tests find them; a record finds its row view info.
+  const TPoint inFilter(filter->Bounds().Left + 120, filter->Bounds().Top + 2);
+  TkvCustomGridHitTest* hitTest = Info()->GetHitTest(inFilter);
+  ASSERT_NE(hitTest, nullptr);
+  auto* recordHit = dynamic_cast<TkvGridRecordHitTest*>(hitTest);
+  ASSERT_NE(recordHit, nullptr);
+  EXPECT_EQ(recordHit->GetRecord(), filter->GridRecord());
+  EXPECT_EQ(Rows()->GetRecordViewInfoOf(newItem->GridRecord()), newItem);
+  EXPECT_EQ(Rows()->GetRecordViewInfoOf(Rows()->RowItems(1)->GridRecord()), Rows()->RowItems(1));
+}
+
+TEST_F(RowsLayoutFixture, ScrollingByARowKeepsTheOtherRowViewInfosAndMakesOnlyTheNewOne) {
+  Fill(40);
+  view->OptionsView()->SetDataRowHeight(18);
+  SizeRecordsArea(100);
+  std::vector<TkvCustomGridRowViewInfo*> before;
+  for (int i = 0; i < Rows()->Count(); ++i) before.push_back(Rows()->RowItems(i));
+  ASSERT_EQ(before.size(), 6u);
+  auto* controller = static_cast<TkvCustomGridTableController*>(view->Controller());
+  controller->SetTopRecordIndexValue(1);
+  Info()->Offset(1, 0, 0);
+  ASSERT_EQ(Rows()->Count(), 6);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(Rows()->RowItems(i), before[i + 1]) << "position " << i << " is the same object";
+    EXPECT_EQ(Rows()->RowItems(i)->Bounds().Top, RowsContent().Top + 18 * i);
+    EXPECT_EQ(Rows()->RowItems(i)->GridRecord()->Index(), i + 1);
+  }
+  TkvCustomGridRowViewInfo* fresh = Rows()->RowItems(5);
+  EXPECT_TRUE(fresh->Calculated());
+  EXPECT_EQ(fresh->Bounds().Top, RowsContent().Top + 90);
+  EXPECT_EQ(fresh->GridRecord()->Index(), 6);
+  EXPECT_EQ(Rows()->VisibleCount(), 5);
+  EXPECT_EQ(Rows()->PartVisibleCount(), 6);
+}
+
+using PartsFixture = TableLayoutFixture<TPartsView>;
+
+TEST_F(PartsFixture, TheGroupByBoxAndHeaderStandAboveTheRowsAndTheFooterBelowThem) {
+  Fill(3);
+  Layout();
+  TRect client;
+  Info()->Site()->GetClientBounds(client);
+  TkvCustomGridPartViewInfo* box = Info()->GroupByBoxViewInfo();
+  TkvCustomGridPartViewInfo* header = Info()->HeaderViewInfo();
+  TkvCustomGridPartViewInfo* footer = Info()->FooterViewInfo();
+  ASSERT_TRUE(box && header && footer);
+  EXPECT_EQ(box->Bounds(), TRect(client.Left, client.Top, client.Right, client.Top + 30)) << "full width, on top";
+  EXPECT_EQ(header->Bounds(), TRect(client.Left, client.Top + 30, client.Left + 150, client.Top + 50))
+      << "as wide as the columns, below the box";
+  EXPECT_EQ(footer->Bounds(), TRect(client.Left, client.Bottom - 25, client.Right, client.Bottom));
+  EXPECT_EQ(RowsContent(), TRect(client.Left, client.Top + 50, client.Left + 150, client.Bottom - 25));
+  EXPECT_EQ(Rows()->RowItems(0)->Bounds().Top, client.Top + 50);
+  EXPECT_EQ(Info()->GetNonRecordsAreaHeight(false), 75);
+  TRect horz;
+  Info()->GetHorzScrollAreaBounds(horz);
+  EXPECT_EQ(horz.Top, header->Bounds().Top) << "the header scrolls with the rows";
+  EXPECT_EQ(horz.Bottom, footer->Bounds().Bottom) << "and so does the footer";
+
+  // A horizontal offset moves the header and the rows, not the box.
+  const TRect boxBefore = box->Bounds(), headerBefore = header->Bounds();
+  const TRect rowBefore = Rows()->RowItems(0)->Bounds();
+  Info()->Offset(0, -20, 0);
+  EXPECT_EQ(box->Bounds(), boxBefore);
+  EXPECT_EQ(header->Bounds().Left, headerBefore.Left - 20);
+  EXPECT_EQ(Rows()->RowItems(0)->Bounds().Left, rowBefore.Left - 20);
+}
+
+}  // namespace
