@@ -533,9 +533,31 @@ TkvGridMasterDataRowViewInfo::TkvGridMasterDataRowViewInfo(TkvCustomGridRecordsV
 
 TkvGridMasterDataRowViewInfo::~TkvGridMasterDataRowViewInfo() = default;
 
-int TkvGridMasterDataRowViewInfo::GetDetailsHeight() { return 0; }
+TkvGridMasterTableViewInfoCacheItem* TkvGridMasterDataRowViewInfo::CacheItem() {
+  TkvCustomGridRecord* record = GridRecord();
+  TkvCustomGridViewInfoCache* cache = GridView()->ViewInfoCache();
+  if (!record || !cache || record->Index() < 0) return nullptr;
+  return dynamic_cast<TkvGridMasterTableViewInfoCacheItem*>(cache->GetItem(record->Index()));
+}
 
-bool TkvGridMasterDataRowViewInfo::IsDetailsSiteFullyVisible() { return true; }
+int TkvGridMasterDataRowViewInfo::GetDetailsHeight() {
+  if (!Expanded()) return 0;
+  TkvGridMasterTableViewInfoCacheItem* item = CacheItem();
+  return item && item->IsDetailsSiteHeightAssigned() ? item->DetailsSiteHeight() : 0;
+}
+
+bool TkvGridMasterDataRowViewInfo::IsDetailsSiteFullyVisible() {
+  // Not known to fit until the details site has said so.
+  TkvGridMasterTableViewInfoCacheItem* item = CacheItem();
+  return item && item->IsDetailsSiteFullyVisibleAssigned() && item->DetailsSiteFullyVisible();
+}
+
+bool TkvGridMasterDataRowViewInfo::IsDetailsSiteAtMaxHeight() {
+  auto* row = dynamic_cast<TkvGridMasterDataRow*>(GridRecord());
+  TkvGridLevel* level = row ? row->ActiveDetailLevel() : nullptr;
+  return level && level->MaxDetailHeight() != 0 &&
+         GetDetailsHeight() >= level->MaxDetailHeight();
+}
 
 int TkvGridMasterDataRowViewInfo::GetContentLeft() {
   return TkvGridDataRowViewInfo::GetContentLeft() + TableViewInfo()->LevelIndent();
@@ -557,7 +579,8 @@ int TkvGridMasterDataRowViewInfo::CalculateHeight() {
 int TkvGridMasterDataRowViewInfo::GetHeight() {
   const int height = TkvGridDataRowViewInfo::GetHeight();
   TkvGridTableViewInfo* viewInfo = TableViewInfo();
-  if (!viewInfo->CalculateDown() && Expanded() && Index() > 0 && !IsDetailsSiteFullyVisible())
+  if (!viewInfo->CalculateDown() && Expanded() && Index() > 0 && !IsDetailsSiteFullyVisible() &&
+      !IsDetailsSiteAtMaxHeight())
     return kvMoreThanAnyHeight;
   return height;
 }

@@ -269,6 +269,10 @@ class TkvGridMasterDataRowViewInfo : public TkvGridDataRowViewInfo {
   // The height of the details below the data part; 0 while collapsed.
   virtual int GetDetailsHeight();
   virtual bool IsDetailsSiteFullyVisible();
+  // The details stop at their level's MaxDetailHeight.
+  bool IsDetailsSiteAtMaxHeight();
+  // Where the row's details sizes are kept; nil outside the view's rows.
+  TkvGridMasterTableViewInfoCacheItem* CacheItem();
 
   int GetContentLeft() override;
   int GetContentWidth() override;

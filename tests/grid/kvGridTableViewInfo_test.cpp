@@ -15,6 +15,7 @@
 #include "grid/kvGridLevel.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
+#include "tests/grid/GridTestPaint.h"
 #include "tests/grid/GridTestTableViews.h"
 
 namespace {
@@ -428,26 +429,10 @@ TEST_F(LayoutFixture, ARecordsAreaNearTheEndHoldsOnlyTheRecordsLeft) {
 // Painting on a raster bitmap
 // ---------------------------------------------------------------------------
 
-TColorRef PixelAt(TBitmap& ABitmap, int X, int Y) { return ColorToRGB(ABitmap.Canvas()->Pixels(X, Y)); }
-
-// Whether any pixel of R differs from ABackground: text drawn there.
-bool HasInk(TBitmap& ABitmap, const TRect& R, TColor ABackground) {
-  for (int y = R.Top; y < R.Bottom; ++y)
-    for (int x = R.Left; x < R.Right; ++x)
-      if (PixelAt(ABitmap, x, y) != ColorToRGB(ABackground)) return true;
-  return false;
-}
-
-// The site painted as on the screen, into a bitmap filled with fuchsia first.
+// The site painted as on the screen.
 struct PaintFixture : LayoutFixture {
   TBitmap bitmap;
-  void PaintView() {
-    bitmap.SetPixelFormat(pf32bit);
-    bitmap.SetSize(Site()->Width(), Site()->Height());
-    bitmap.Canvas()->Brush()->SetColor(clFuchsia);
-    bitmap.Canvas()->FillRect(TRect(0, 0, bitmap.Width(), bitmap.Height()));
-    Site()->PaintTo(bitmap.Canvas()->Handle(), 0, 0);
-  }
+  void PaintView() { PaintSite(Site(), bitmap); }
 };
 
 TEST_F(PaintFixture, WithoutRecordsTheNoDataTextIsCentredInTheRecordsArea) {

@@ -1,0 +1,85 @@
+// A table view on a shown form for the layout tests: two text columns, the
+// records filled as a test asks and the records area sized to a height.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+#include "editors/kvTextEdit.h"
+#include "grid/kvGrid.h"
+#include "grid/kvGridLevel.h"
+#include "grid/kvGridTableView.h"
+#include "platform/gui/Forms.h"
+#include "platform/rtl/Variants.h"
+
+namespace gridtest {
+
+// A table view with a text column "Name" 100 wide and a text column "Note"
+// 50 wide on a shown form, its records area sized as a test asks.
+template <class TView = TkvGridTableView>
+struct TableLayoutFixture : ::testing::Test {
+  TForm* form = nullptr;
+  TkvGrid* grid = nullptr;
+  TView* view = nullptr;
+  TkvGridLevel* level = nullptr;
+  TkvGridColumn* name = nullptr;
+  TkvGridColumn* note = nullptr;
+
+  void SetUp() override {
+    form = new TForm(nullptr);
+    form->SetBounds(0, 0, 600, 500);
+    grid = new TkvGrid(form);
+    grid->SetParent(form);
+    grid->SetBounds(0, 0, 400, 300);
+    view = NewComponent<TView>(static_cast<TkvControl*>(grid), false);
+    // A view kind of the test's lays itself out through its own view info.
+    if constexpr (!std::is_same_v<TView, TkvGridTableView>) view->CreateViewInfo();
+    level = new TkvGridLevel(form);
+    level->SetParentComponent(grid);
+    level->SetGridView(view);
+    name = NewColumn("Name", 100);
+    note = NewColumn("Note", 50);
+    form->Show();
+    Application->ProcessMessages();
+  }
+  void TearDown() override { delete form; }
+
+  TkvGridColumn* NewColumn(const String& AName, int AWidth) {
+    TkvGridColumn* column = view->CreateColumn();
+    column->SetName(AName);
+    column->DataBinding()->SetValueTypeClass(TkvStringValueType::StaticClass());
+    column->SetPropertiesClass(TkvTextEditProperties::StaticClass());
+    column->SetWidth(AWidth);
+    return column;
+  }
+  void Fill(int ACount, const char* AText = "Wert") {
+    TkvCustomDataController* data = view->DataController();
+    data->BeginUpdate();
+    data->SetRecordCount(ACount);
+    for (int r = 0; r < ACount; ++r) data->SetValue(r, 0, Variant(AText));
+    data->EndUpdate();
+  }
+  TkvGridTableViewInfo* Info() const { return static_cast<TkvGridTableViewInfo*>(view->ViewInfo()); }
+  TkvGridRowsViewInfo* Rows() const { return Info()->RecordsViewInfo(); }
+  void Layout() { grid->LayoutChanged(); }
+  TRect RowsContent() const {
+    TRect r;
+    Rows()->GetContentBounds(r);
+    return r;
+  }
+  // The grid made as high as it takes for a records area of AHeight pixels.
+  void SizeRecordsArea(int AHeight) {
+    Layout();
+    grid->SetBounds(0, 0, 400, grid->Height() + AHeight - RowsContent().Height());
+    Layout();
+    ASSERT_EQ(RowsContent().Height(), AHeight);
+  }
+  int EditorHeight() {
+    TkvViewParams params;
+    name->Styles()->GetContentParams(nullptr, params);
+    return name->CalculateDefaultCellHeight(Info()->GetCanvas(), params.Font);
+  }
+};
+
+}  // namespace gridtest

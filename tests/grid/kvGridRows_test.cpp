@@ -1,0 +1,328 @@
+// The table view's rows on screen: cells under their columns with the
+// grid-line borders, equal cells merged down a column, the preview line,
+// the info texts of the new item row and the filter row, an expanded master
+// row in a layout worked out upwards, and cells painted on a bitmap.
+#include "grid/kvGridRows.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/gui/Graphics.h"
+#include "tests/grid/GridTestPaint.h"
+#include "tests/grid/GridTestTableLayout.h"
+
+namespace {
+
+using gridtest::TableLayoutFixture;
+
+struct RowViewInfoFixture : TableLayoutFixture<> {
+  TkvGridDataRowViewInfo* DataRow(int AIndex) { return dynamic_cast<TkvGridDataRowViewInfo*>(Rows()->RowItems(AIndex)); }
+  void SetNames(std::initializer_list<const char*> ANames) {
+    TkvCustomDataController* data = view->DataController();
+    data->BeginUpdate();
+    data->SetRecordCount(int(ANames.size()));
+    int r = 0;
+    for (const char* text : ANames) data->SetValue(r++, 0, Variant(text));
+    data->EndUpdate();
+  }
+};
+
+TEST_F(RowViewInfoFixture, CellsLieUnderTheirColumnsTheLeftmostAfterTheGroupIndent) {
+  Fill(3);
+  Layout();
+  TkvGridDataRowViewInfo* row = DataRow(0);
+  ASSERT_NE(row, nullptr);
+  const TRect rows = RowsContent();
+  ASSERT_EQ(row->CellCount(), 2);
+  EXPECT_EQ(row->Cells(0)->Bounds(), TRect(rows.Left, rows.Top, rows.Left + 100, rows.Top + Rows()->DataRowHeight()));
+  EXPECT_EQ(row->Cells(1)->Bounds(), TRect(rows.Left + 100, rows.Top, rows.Left + 150, rows.Top + Rows()->DataRowHeight()));
+  EXPECT_EQ(row->Bounds().Width(), 150) << "a row is as wide as the columns";
+  EXPECT_FALSE(row->CellsArea()->GetVisible()) << "the cells area shows only without columns";
+
+  // Grouped by Name: the data rows' leftmost cells start one level indent
+  // in, the new item row's under the whole header.
+  view->NewItemRow()->SetVisible(true);
+  name->SetGroupIndex(0);
+  view->DataController()->Groups()->FullExpand();
+  Layout();
+  const int indent = Info()->LevelIndent();
+  EXPECT_EQ(indent, Info()->GetExpandButtonSize() + 6);
+  auto* data = DataRow(1);
+  ASSERT_NE(data, nullptr) << "row 0 is the group, row 1 its first record";
+  ASSERT_EQ(data->CellCount(), 2);
+  EXPECT_EQ(data->Cells(0)->Bounds().Left, RowsContent().Left + indent);
+  EXPECT_EQ(data->Cells(0)->Bounds().Width(), 100);
+  EXPECT_EQ(data->Cells(1)->Bounds().Left, RowsContent().Left + indent + 100);
+  EXPECT_EQ(data->GetContentLeft(), RowsContent().Left + indent);
+  auto* newItem = static_cast<TkvGridDataRowViewInfo*>(Rows()->NewItemRowViewInfo());
+  newItem->GetCellViewInfo(0);
+  Layout();
+  newItem = static_cast<TkvGridDataRowViewInfo*>(Rows()->NewItemRowViewInfo());
+  ASSERT_TRUE(newItem->Cells(0) && newItem->Cells(0)->Calculated());
+  EXPECT_EQ(newItem->Cells(0)->Bounds().Left, RowsContent().Left);
+  EXPECT_EQ(newItem->Cells(0)->Bounds().Width(), 100 + indent);
+
+  // The level indent answers a hit test of its own; the group row's button
+  // is its record's expand button.
+  const TPoint inIndent(data->Bounds().Left + 2, data->Bounds().Top + 2);
+  EXPECT_EQ(Info()->GetHitTest(inIndent)->GetHitTestCode(), kvghtRowLevelIndent);
+  TkvCustomGridRowViewInfo* group = Rows()->RowItems(0);
+  const TRect button = group->ExpandButtonBounds();
+  EXPECT_EQ(button.Left, group->Bounds().Left + 3);
+  EXPECT_EQ(button.Width(), Info()->GetExpandButtonSize());
+  EXPECT_EQ(Info()->GetHitTest(TPoint(button.Left + 1, button.Top + 1))->GetHitTestCode(), kvghtExpandButton);
+}
+
+TEST_F(RowViewInfoFixture, GridLinesGiveEachCellItsBordersAndTheFocusRectangleItsRoom) {
+  Fill(2);
+  struct Case {
+    TkvGridLines lines;
+    TkvBorders first, last;
+    int focusRightInset, focusBottomInset;
+  };
+  const Case cases[] = {
+      {glBoth, {bRight, bBottom}, {bRight, bBottom}, 1, 1},
+      {glNone, {}, {}, 0, 0},
+      {glVertical, {bRight}, {bRight}, 1, 0},
+      {glHorizontal, {bBottom}, {bRight, bBottom}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.lines));
+    view->OptionsView()->SetGridLines(c.lines);
+    Layout();
+    TkvGridDataRowViewInfo* row = DataRow(0);
+    EXPECT_EQ(row->Cells(0)->GetBorders(), c.first);
+    EXPECT_EQ(row->Cells(1)->GetBorders(), c.last) << "the grid is closed at the right";
+    EXPECT_EQ(row->Cells(0)->GetBorderColor(bRight), view->OptionsView()->GetGridLineColor());
+    TRect focus;
+    row->GetFocusRectBounds(focus);
+    EXPECT_EQ(focus.Right, row->Bounds().Right - c.focusRightInset);
+    EXPECT_EQ(focus.Bottom, row->Bounds().Bottom - c.focusBottomInset);
+  }
+  // Vertical lines and no separator: the last row closes the grid below.
+  view->OptionsView()->SetGridLines(glVertical);
+  Layout();
+  EXPECT_FALSE(DataRow(0)->HasLastHorzGridLine());
+  EXPECT_TRUE(DataRow(1)->HasLastHorzGridLine());
+  EXPECT_EQ(DataRow(1)->Bounds().Height(), DataRow(0)->Bounds().Height() + 1);
+}
+
+TEST_F(RowViewInfoFixture, ThreeEqualValuesInARowShowAsOneCellThreeRowsHigh) {
+  SetNames({"A", "A", "A", "B", "A"});
+  name->Options()->SetCellMerging(true);
+  Layout();
+  TkvGridDataCellViewInfo* first = DataRow(0)->Cells(0);
+  ASSERT_TRUE(first->IsMerged());
+  ASSERT_EQ(first->MergedCells().size(), 2u);
+  EXPECT_EQ(first->MergedCells()[0], DataRow(1)->Cells(0));
+  EXPECT_EQ(first->MergedCells()[1], DataRow(2)->Cells(0));
+  EXPECT_EQ(first->Bounds().Top, DataRow(0)->Bounds().Top);
+  EXPECT_EQ(first->Bounds().Bottom, DataRow(2)->Bounds().Bottom);
+  EXPECT_EQ(first->OriginalBounds().Bottom, DataRow(0)->Bounds().Bottom);
+  for (int r : {1, 2}) {
+    TkvGridDataCellViewInfo* cell = DataRow(r)->Cells(0);
+    EXPECT_TRUE(cell->IsMergedInto()) << r;
+    EXPECT_EQ(cell->MergingCell(), first) << r;
+    EXPECT_FALSE(cell->CanPaint()) << "its row does not paint it";
+  }
+  EXPECT_FALSE(DataRow(3)->Cells(0)->IsMerged()) << "B ends the run";
+  EXPECT_FALSE(DataRow(3)->Cells(0)->IsMergedInto());
+  EXPECT_FALSE(DataRow(4)->Cells(0)->IsMergedInto()) << "an A after the B starts anew";
+  EXPECT_FALSE(DataRow(1)->Cells(1)->IsMergedInto()) << "a column without merging";
+
+  // An absorbed cell still answers for its own area, the absorbing one only
+  // for its row's.
+  const TRect second = DataRow(1)->Cells(0)->Bounds();
+  auto* hitTest = dynamic_cast<TkvGridRecordHitTest*>(Info()->GetHitTest(TPoint(second.Left + 5, second.Top + 5)));
+  ASSERT_NE(hitTest, nullptr);
+  EXPECT_EQ(hitTest->GetRecord(), DataRow(1)->GridRecord());
+
+  // The absorbed cells are let go when the absorbing row goes first.
+  TkvGridDataCellViewInfo* absorbed = DataRow(1)->Cells(0);
+  first->ClearCellMerging();
+  EXPECT_FALSE(absorbed->IsMergedInto());
+  EXPECT_EQ(first->Bounds().Bottom, DataRow(0)->Bounds().Bottom) << "back to its own height";
+
+  // Rows of unequal height merge nothing.
+  view->OptionsView()->SetRowSeparatorWidth(2);
+  Layout();
+  EXPECT_FALSE(DataRow(0)->Cells(0)->IsMerged());
+}
+
+TEST_F(RowViewInfoFixture, APreviewOfNoLinesTakesNoRoomAndOneOfTwoLinesTakesTwoLinesAndItsGridLine) {
+  Fill(2);
+  view->Preview()->SetColumn(note);
+  view->Preview()->SetVisible(true);
+  view->Preview()->SetAutoHeight(false);
+  view->Preview()->SetMaxLineCount(0);
+  Layout();
+  TkvGridDataRowViewInfo* row = DataRow(0);
+  ASSERT_TRUE(row->HasPreview());
+  EXPECT_EQ(row->PreviewCell()->Bounds().Height(), 0) << "and no grid line added";
+  EXPECT_EQ(row->Bounds().Height(), Rows()->DataRowHeight());
+
+  view->Preview()->SetMaxLineCount(2);
+  Layout();
+  row = DataRow(0);
+  TkvViewParams params;
+  row->PreviewCell()->GetViewParams(params);
+  const int preview = 2 * Info()->GetFontHeight(params.Font) + 4 + 1;
+  EXPECT_EQ(row->PreviewCell()->Bounds().Height(), preview);
+  EXPECT_EQ(row->Bounds().Height(), Rows()->DataRowHeight() + preview);
+  EXPECT_EQ(row->PreviewCell()->Bounds().Top, row->CellsRect().Bottom) << "below the cells";
+  EXPECT_EQ(row->Cells(0)->Bounds().Height(), Rows()->DataRowHeight());
+  TRect text;
+  row->PreviewCell()->GetTextBounds(text);
+  EXPECT_EQ(text.Left, row->PreviewCell()->Bounds().Left + 20);
+  EXPECT_EQ(text.Right, row->PreviewCell()->Bounds().Right - 5);
+  EXPECT_EQ(text.Top, row->PreviewCell()->Bounds().Top + 2);
+  EXPECT_EQ(Info()->GetHitTest(TPoint(text.Left, text.Top))->GetHitTestCode(), kvghtPreview);
+
+  view->Preview()->SetPlace(ppTop);
+  Layout();
+  row = DataRow(0);
+  EXPECT_EQ(row->PreviewCell()->Bounds().Top, row->Bounds().Top);
+  EXPECT_EQ(row->Cells(0)->Bounds().Top, row->Bounds().Top + preview);
+}
+
+TEST_F(RowViewInfoFixture, TheNewItemRowShowsItsTextUntilFocusedAndTheFilterRowOnlyWithoutAFilter) {
+  Fill(2);
+  view->NewItemRow()->SetVisible(true);
+  view->FilterRow()->SetVisible(true);
+  grid->SetFocusedView(view);
+  Layout();
+  // Every change lays the view out anew: the row view infos are asked for
+  // each time.
+  auto newItem = [&] { return static_cast<TkvGridNewItemRowViewInfo*>(Rows()->NewItemRowViewInfo()); };
+  auto filter = [&] { return static_cast<TkvGridFilterRowViewInfo*>(Rows()->FilterRowViewInfo()); };
+  auto textOf = [&](auto ARow) {
+    Layout();
+    String text;
+    ARow()->GetText(text);
+    return text;
+  };
+  EXPECT_EQ(textOf(newItem), "Click here to add a new row");
+  EXPECT_EQ(textOf(filter), "Click here to define a filter");
+  EXPECT_EQ(newItem()->GetInfoTextStyleIndex(), 16);
+  EXPECT_EQ(filter()->GetInfoTextStyleIndex(), 8);
+  EXPECT_EQ(newItem()->GetAlignmentHorz(), taCenter);
+  EXPECT_EQ(newItem()->GetSeparatorWidth(), view->NewItemRow()->SeparatorWidth());
+
+  auto* filterRow = static_cast<TkvGridFilterRow*>(filter()->GridRecord());
+  filterRow->SetValue(name->Index(), Variant("A%"));
+  EXPECT_EQ(textOf(filter), "") << "a filter is set";
+  EXPECT_EQ(textOf(newItem), "Click here to add a new row");
+  filterRow->SetValue(name->Index(), Variant());
+  EXPECT_EQ(textOf(filter), "Click here to define a filter");
+}
+
+// A master view whose level has one detail level.
+struct MasterRowFixture : RowViewInfoFixture {
+  TkvGridTableView* detail = nullptr;
+  void SetUp() override {
+    RowViewInfoFixture::SetUp();
+    detail = NewComponent<TkvGridTableView>(static_cast<TkvControl*>(grid), false);
+    auto* child = new TkvGridLevel(form);
+    child->SetParentComponent(level);
+    child->SetGridView(detail);
+    detail->CreateColumn();
+    Fill(4);
+    for (int r = 0; r < 4; ++r) view->DataController()->GetDetailDataController(r, 0)->SetRecordCount(3);
+  }
+  TkvGridMasterDataRow* MasterRecord(int AIndex) {
+    return static_cast<TkvGridMasterDataRow*>(static_cast<TkvGridViewData*>(view->ViewData())->GetRecord(AIndex));
+  }
+};
+
+TEST_F(MasterRowFixture, AnExpandedMasterRowLaidOutUpwardsWantsMoreThanAnyRoom) {
+  ASSERT_TRUE(view->IsMaster());
+  MasterRecord(0)->Expand(false);
+  MasterRecord(1)->Expand(false);
+  Layout();
+  auto* master = dynamic_cast<TkvGridMasterDataRowViewInfo*>(Rows()->RowItems(0));
+  ASSERT_NE(master, nullptr);
+  EXPECT_EQ(master->ExpandButtonCell()->Bounds().Left, master->Bounds().Left);
+  EXPECT_EQ(master->ExpandButtonCell()->Bounds().Width(), Info()->LevelIndent());
+  EXPECT_EQ(master->Cells(0)->Bounds().Left, master->Bounds().Left + Info()->LevelIndent())
+      << "the data part starts one level indent further right";
+
+  // Upwards from record 2: record 2 first, then the expanded record 1.
+  Info()->SetCalculateDown(false);
+  Info()->SetFirstRecordIndex(2);
+  Rows()->Recalculate();
+  EXPECT_EQ(Rows()->RowItems(0)->GetHeight(), Rows()->DataRowHeight()) << "collapsed";
+  EXPECT_EQ(Rows()->RowItems(1)->GetHeight(), 1073741823);
+  EXPECT_EQ(Rows()->VisibleCount(), 1);
+  EXPECT_EQ(Rows()->PartVisibleCount(), 2);
+
+  // Known to fit, or held at its level's maximum, it counts as it is.
+  auto* item = static_cast<TkvGridMasterTableViewInfoCacheItem*>(view->ViewInfoCache()->GetItem(1));
+  item->SetDetailsSiteFullyVisible(true);
+  Rows()->Recalculate();
+  EXPECT_EQ(Rows()->RowItems(1)->GetHeight(), Rows()->DataRowHeight());
+  item->UnassignValues(false);
+  EXPECT_FALSE(item->IsDetailsSiteFullyVisibleAssigned());
+  level->Items(0)->SetMaxDetailHeight(40);
+  item->SetDetailsSiteHeight(40);
+  Rows()->Recalculate();
+  EXPECT_LT(Rows()->RowItems(1)->GetHeight(), 1073741823);
+}
+
+// ---------------------------------------------------------------------------
+// Painting on a raster bitmap
+// ---------------------------------------------------------------------------
+
+struct RowPaintFixture : RowViewInfoFixture {
+  TBitmap bitmap;
+  void PaintView() { gridtest::PaintSite(view->GetSite(), bitmap); }
+  TColorRef PixelAt(int X, int Y) { return gridtest::PixelAt(bitmap, X, Y); }
+  bool HasInk(const TRect& R, TColor ABackground) { return gridtest::HasInk(bitmap, R, ABackground); }
+};
+
+TEST_F(RowPaintFixture, DataCellsPaintTheirValuesTheFocusedOneItsFrameAndNoRecordsTheNoDataText) {
+  Layout();
+  PaintView();
+  TRect area;
+  Info()->GetNoDataInfoTextAreaBounds(area);
+  ASSERT_TRUE(Info()->IsNoDataInfoTextVisible());
+  const int middle = area.Top + area.Height() / 2;
+  EXPECT_TRUE(HasInk(TRect(area.Left, middle - 6, area.Right, middle + 6), clWindow)) << "<No data to display>";
+  EXPECT_FALSE(HasInk(TRect(area.Left, area.Top, area.Right, middle - 12), clWindow));
+
+  SetNames({"Alpha", "Beta"});
+  view->OptionsSelection()->SetInvertSelect(false);
+  view->OptionsSelection()->SetHideFocusRectOnExit(false);
+  view->DataController()->ChangeFocusedRowIndex(1);
+  view->SetFocusedItem(name);
+  Layout();
+  PaintView();
+  const TRect plain = DataRow(0)->Cells(0)->Bounds(), focused = DataRow(1)->Cells(0)->Bounds();
+  const TColorRef window = ColorToRGB(clWindow), black = ColorToRGB(clBlack);
+  const TColorRef line = ColorToRGB(view->OptionsView()->GetGridLineColor());
+  struct Pixel {
+    const char* what;
+    int x, y;
+    TColorRef color;
+  };
+  const Pixel pixels[] = {
+      {"the plain cell's background at its corner", plain.Left, plain.Top, window},
+      {"its right grid line", plain.Right - 1, plain.Top + 3, line},
+      {"its bottom grid line", plain.Left + 3, plain.Bottom - 1, line},
+      {"inside the focused cell's frame", focused.Left + 1, focused.Top + 1, window},
+  };
+  for (const Pixel& p : pixels) EXPECT_EQ(PixelAt(p.x, p.y), p.color) << p.what;
+  // The focus frame is dotted: every other pixel of the focused cell's top
+  // edge, none of the plain cell's.
+  auto dotsOnTop = [&](const TRect& R) {
+    int dots = 0;
+    for (int x = R.Left; x < R.Left + 40; ++x) dots += PixelAt(x, R.Top) == black;
+    return dots;
+  };
+  EXPECT_EQ(dotsOnTop(focused), 20);
+  EXPECT_EQ(dotsOnTop(plain), 0);
+  EXPECT_TRUE(HasInk(TRect(plain.Left + 2, plain.Top + 2, plain.Left + 40, plain.Bottom - 2), clWindow))
+      << "Alpha at the left of its cell";
+  EXPECT_FALSE(HasInk(TRect(plain.Left + 60, plain.Top + 1, plain.Right - 2, plain.Bottom - 2), clWindow));
+  EXPECT_FALSE(Info()->IsNoDataInfoTextVisible());
+}
+
+}  // namespace
