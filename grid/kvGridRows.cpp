@@ -101,7 +101,10 @@ void TkvGridDataCellViewInfo::CalculateCellMerging() {
       if (!cell || !cell->Calculated()) break;
       Variant nextValue;
       cell->GetDisplayValue(nextValue);
-      if (!column->CompareValuesForCellMerging(Properties(), value, cell->Properties(), nextValue)) break;
+      if (!column->CompareValuesForCellMerging(dynamic_cast<TkvGridDataRow*>(row->GridRecord()), Properties(), value,
+                                               dynamic_cast<TkvGridDataRow*>(next->GridRecord()), cell->Properties(),
+                                               nextValue))
+        break;
       Absorb(cell);
       cell->TkvGridTableDataCellViewInfo::Calculate(cell->fOriginalBounds.Left, cell->fOriginalBounds.Top,
                                                     cell->fOriginalBounds.Width(), cell->fOriginalHeight);

@@ -1043,7 +1043,9 @@ bool TkvCustomGridTableItem::IsWidthForced() {
   return (controller && controller->ForcingWidthItem() == this) || HasFixedWidth();
 }
 
-void TkvCustomGridTableItem::BestFitApplied(bool) {}
+void TkvCustomGridTableItem::BestFitApplied(bool) {
+  if (InDesignMode() && fGridView && fGridView->Grid()) fGridView->Grid()->DesignerModified();
+}
 
 void TkvCustomGridTableItem::ApplyBestFit(bool ACheckSizingAbility, bool AFireEvents) {
   if (!fGridView || fGridView->IsPattern() || (ACheckSizingAbility && !CanHorzSize())) return;

@@ -835,6 +835,101 @@ void TkvGridColumn::DoCustomDrawHeader(TkvCanvas* ACanvas, TkvGridColumnHeaderVi
   if (fOnCustomDrawHeader) fOnCustomDrawHeader(GetGridView(), ACanvas, AViewInfo, ADone);
 }
 
+// Best fit and automatic widths ------------------------------------------------------
+
+namespace {
+
+IkvGridColumnWidths* WidthsOf(TkvCustomGridPartViewInfo* APart) { return dynamic_cast<IkvGridColumnWidths*>(APart); }
+
+}  // namespace
+
+int TkvGridColumn::GetBestFitWidth() {
+  int width = TkvCustomGridTableItem::GetBestFitWidth();
+  TkvGridTableView* view = GetGridView();
+  if (!view) return width;
+  auto* viewInfo = dynamic_cast<TkvGridTableViewInfo*>(view->ViewInfo());
+  if (viewInfo) {
+    const TkvBorders borders = viewInfo->GetCellBorders(IsRight());
+    if (borders.Contains(bLeft)) width += viewInfo->GridLineWidth();
+    if (borders.Contains(bRight)) width += viewInfo->GridLineWidth();
+  }
+  if (VisibleIndex() < 0 || !view->IsVisible()) return width;
+  int part = 0;
+  if (view->OptionsView()->Header()) {
+    IkvGridColumnWidths* header = viewInfo ? WidthsOf(viewInfo->HeaderViewInfo()) : nullptr;
+    width = std::max(width, header && header->GetColumnBestFitWidth(this, part) ? part : GetHeaderBestFitWidth());
+  }
+  if (view->OptionsView()->Footer()) {
+    IkvGridColumnWidths* footer = viewInfo ? WidthsOf(viewInfo->FooterViewInfo()) : nullptr;
+    width = std::max(width, footer && footer->GetColumnBestFitWidth(this, part) ? part : GetFooterBestFitWidth());
+  }
+  if (auto* rows = viewInfo ? dynamic_cast<IkvGridColumnWidths*>(viewInfo->RecordsViewInfo()) : nullptr)
+    if (rows->GetColumnBestFitWidth(this, part)) width = std::max(width, part);
+  return width;
+}
+
+int TkvGridColumn::MeasureTextWidth(const String& AText, TFont* AFont) {
+  TkvGridTableView* view = GetGridView();
+  TkvCanvas* canvas = view && view->ViewInfo() ? view->ViewInfo()->GetCanvas() : nullptr;
+  if (!canvas || AText.empty()) return 0;
+  if (AFont) canvas->SetFont(AFont);
+  return canvas->TextWidth(AText);
+}
+
+int TkvGridColumn::GetHeaderBestFitWidth() {
+  TkvGridTableView* view = GetGridView();
+  TkvViewParams params;
+  view->Styles()->GetViewParams(TkvGridTableViewStyles::IndexHeader, this, nullptr, params);
+  TkvLookAndFeelPainterClass painter = view->GetLookAndFeelPainter();
+  const int borders = painter ? 2 * painter->HeaderBorderWidth() : 0;
+  return MeasureTextWidth(GetCaption(), params.Font) + 4 + borders;
+}
+
+int TkvGridColumn::GetFooterBestFitWidth() {
+  TkvGridTableView* view = GetGridView();
+  TkvDataSummary* summary = view->DataController()->Summary();
+  TkvViewParams params;
+  view->Styles()->GetViewParams(TkvGridTableViewStyles::IndexFooter, nullptr, nullptr, params);
+  int width = 0;
+  for (int i = 0; i < summary->FooterSummaryItems()->Count(); ++i) {
+    if (summary->FooterSummaryItems()->GetItem(i)->GetItemLink() != this) continue;
+    String text;
+    summary->GetFooterSummaryText(i, text);
+    width = std::max(width, MeasureTextWidth(text, params.Font) + 4);
+  }
+  return width;
+}
+
+void TkvGridColumn::StoreAutoWidths() {
+  TkvGridTableView* view = GetGridView();
+  if (!view || !view->OptionsView()->ColumnAutoWidth()) return;
+  auto* viewInfo = dynamic_cast<TkvGridTableViewInfo*>(view->ViewInfo());
+  IkvGridColumnWidths* header = viewInfo ? WidthsOf(viewInfo->HeaderViewInfo()) : nullptr;
+  if (!header) return;
+  // The widths are read first: each column's new width changes the layout.
+  std::vector<std::pair<TkvGridColumn*, int>> widths;
+  for (int i = 0; i < view->VisibleColumnCount(); ++i) {
+    int width = 0;
+    if (header->GetColumnRealWidth(view->VisibleColumns(i), width)) widths.emplace_back(view->VisibleColumns(i), width);
+  }
+  Locked(view, [&] {
+    for (const auto& [column, width] : widths) column->SetWidth(width);
+  });
+}
+
+void TkvGridColumn::ForceWidth(int AValue) {
+  StoreAutoWidths();
+  TkvCustomGridTableItem::ForceWidth(AValue);
+  StoreAutoWidths();
+  Changed(2);
+}
+
+void TkvGridColumn::BestFitApplied(bool AFireEvents) {
+  TkvCustomGridTableItem::BestFitApplied(AFireEvents);
+  if (!AFireEvents) return;
+  if (TkvGridTableView* view = GetGridView()) view->DoColumnSizeChanged(this);
+}
+
 void TkvGridColumn::DoCustomDrawGroupSummaryCell(TkvCanvas* ACanvas, TkvGridTableCellViewInfo* AViewInfo,
                                                  TkvDataSummaryItem* ASummaryItem, bool& ADone) {
   if (fOnCustomDrawGroupSummaryCell)
@@ -847,11 +942,14 @@ void TkvGridColumn::DoHeaderClick() {
   if (TkvGridTableView* view = GetGridView()) view->DoColumnHeaderClick(this);
 }
 
-bool TkvGridColumn::CompareValuesForCellMerging(TkvCustomEditProperties* AProperties1, const Variant& AValue1,
+bool TkvGridColumn::CompareValuesForCellMerging(TkvGridDataRow* ARow1, TkvCustomEditProperties* AProperties1,
+                                                const Variant& AValue1, TkvGridDataRow* ARow2,
                                                 TkvCustomEditProperties* AProperties2, const Variant& AValue2) {
   bool equal = AProperties1 == AProperties2 && AProperties1 && AProperties1->CompareDisplayValues(AValue1, AValue2);
   if (fOnCompareValuesForCellMerging)
     fOnCompareValuesForCellMerging(this, AProperties1, AValue1, AProperties2, AValue2, equal);
+  if (fOnCompareRowValuesForCellMerging)
+    fOnCompareRowValuesForCellMerging(this, ARow1, AProperties1, AValue1, ARow2, AProperties2, AValue2, equal);
   return equal;
 }
 
@@ -900,6 +998,11 @@ void TkvGridColumn::SetStoredPropertyValue(const String& AName, const Variant& A
     TkvCustomGridTableItem::SetStoredPropertyValue(AName, AValue);
 }
 
+void TkvGridColumn::SetOnCompareRowValuesForCellMerging(TkvGridColumnCompareRowValuesEvent Value) {
+  if (fOnCompareRowValuesForCellMerging == Value) return;
+  fOnCompareRowValuesForCellMerging = std::move(Value);
+  Changed(0);
+}
 void TkvGridColumn::SetOnCompareValuesForCellMerging(TkvGridColumnCompareValuesEvent Value) {
   if (fOnCompareValuesForCellMerging == Value) return;
   fOnCompareValuesForCellMerging = std::move(Value);
@@ -934,6 +1037,7 @@ void TkvGridColumn::Assign(const TPersistent* Source) {
     SetHeaderGlyphAlignmentHorz(source->HeaderGlyphAlignmentHorz());
     SetHeaderGlyphAlignmentVert(source->HeaderGlyphAlignmentVert());
     SetSummary(source->Summary());
+    SetOnCompareRowValuesForCellMerging(source->OnCompareRowValuesForCellMerging());
     SetOnCompareValuesForCellMerging(source->OnCompareValuesForCellMerging());
     SetOnCustomDrawFooterCell(source->OnCustomDrawFooterCell());
     SetOnCustomDrawGroupSummaryCell(source->OnCustomDrawGroupSummaryCell());

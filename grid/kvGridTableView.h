@@ -20,6 +20,7 @@ class TkvCustomGridIndicatorItemViewInfo;
 class TkvCustomGridViewCellViewInfo;
 class TkvGridGroupRow;
 class TkvCustomGridRow;
+class TkvGridDataRow;
 
 enum TkvGridLines : Byte { glBoth, glNone, glVertical, glHorizontal };
 enum TkvGridGroupFootersMode : Byte { gfInvisible, gfVisibleWhenExpanded, gfAlwaysVisible };
@@ -38,6 +39,10 @@ using TkvGridGroupSummaryCellCustomDrawEvent =
                 TkvDataSummaryItem* ASummaryItem, TkvCustomGridViewCellViewInfo* AViewInfo, bool& ADone)>;
 using TkvGridIndicatorCellCustomDrawEvent = TEvent<void(TkvGridTableView* Sender, TkvCanvas* ACanvas,
                                                         TkvCustomGridIndicatorItemViewInfo* AViewInfo, bool& ADone)>;
+using TkvGridColumnCompareRowValuesEvent =
+    TEvent<void(TkvGridColumn* Sender, TkvGridDataRow* ARow1, TkvCustomEditProperties* AProperties1,
+                const Variant& AValue1, TkvGridDataRow* ARow2, TkvCustomEditProperties* AProperties2,
+                const Variant& AValue2, bool& AAreEqual)>;
 using TkvGridColumnCompareValuesEvent =
     TEvent<void(TkvGridColumn* Sender, TkvCustomEditProperties* AProperties1, const Variant& AValue1,
                 TkvCustomEditProperties* AProperties2, const Variant& AValue2, bool& AAreEqual)>;
@@ -498,6 +503,21 @@ class TkvGridColumnSummary : public TkvCustomGridTableItemCustomOptions {
 
 using TkvGridColumnSummaryClass = const TkvCustomGridTableItemCustomOptionsMeta*;
 
+// What a column asks of a part of the table view's layout that shows it:
+// the header answers both, the footer and the rows (their group footers) the
+// best fit.
+class IkvGridColumnWidths {
+ public:
+  // The width the column's header takes on screen, with its share of the
+  // borders between headers; False when the part shows no header of it.
+  virtual bool GetColumnRealWidth(TkvGridColumn* AColumn, int& AWidth) = 0;
+  // The width the part's cells of the column need; False when it has none.
+  virtual bool GetColumnBestFitWidth(TkvGridColumn* AColumn, int& AWidth) = 0;
+
+ protected:
+  ~IkvGridColumnWidths() = default;
+};
+
 class TkvGridColumn : public TkvCustomGridTableItem {
   DECLARE_CLASS(TkvGridColumn, TkvCustomGridTableItem)
  public:
@@ -529,6 +549,10 @@ class TkvGridColumn : public TkvCustomGridTableItem {
   bool IsPreview() const;
   void SetPreview(bool AValue);
 
+  const TkvGridColumnCompareRowValuesEvent& OnCompareRowValuesForCellMerging() const {
+    return fOnCompareRowValuesForCellMerging;
+  }
+  void SetOnCompareRowValuesForCellMerging(TkvGridColumnCompareRowValuesEvent Value);
   const TkvGridColumnCompareValuesEvent& OnCompareValuesForCellMerging() const {
     return fOnCompareValuesForCellMerging;
   }
@@ -545,6 +569,9 @@ class TkvGridColumn : public TkvCustomGridTableItem {
   void SetOnHeaderClick(TNotifyEvent Value);
 
   virtual TkvGridColumnSummaryClass GetSummaryClass() const;
+  // While the view sizes its columns to its width, every column takes the
+  // width its header shows, so that the sizing starts from what was seen.
+  virtual void StoreAutoWidths();
   virtual bool CanCellMerging();
   virtual bool CanShowGroupFooters() { return Options()->GroupFooters(); }
   virtual bool IsMostBottom() { return true; }
@@ -560,8 +587,10 @@ class TkvGridColumn : public TkvCustomGridTableItem {
   virtual void DoHeaderClick();
   bool HasCustomDrawFooterCell() const { return static_cast<bool>(fOnCustomDrawFooterCell); }
   bool HasCustomDrawHeader() const { return static_cast<bool>(fOnCustomDrawHeader); }
-  // Two vertically adjacent cells show the same.
-  bool CompareValuesForCellMerging(TkvCustomEditProperties* AProperties1, const Variant& AValue1,
+  // Two vertically adjacent cells show the same: the same properties show
+  // the two values alike, unless the column's handlers decide otherwise.
+  bool CompareValuesForCellMerging(TkvGridDataRow* ARow1, TkvCustomEditProperties* AProperties1,
+                                   const Variant& AValue1, TkvGridDataRow* ARow2,
                                    TkvCustomEditProperties* AProperties2, const Variant& AValue2);
   // Grouping from the group-by box: a grouped column hides, an ungrouped one
   // shows again when it was visible before.
@@ -572,6 +601,13 @@ class TkvGridColumn : public TkvCustomGridTableItem {
   bool IsVisibleStored() override;
   bool HasFixedWidth() override { return !Options()->HorzSizing(); }
   bool CanHorzSize() override;
+  // The cells' best fit with their grid lines, and at least what the
+  // header, the footer cell and the group footers of the column need.
+  int GetBestFitWidth() override;
+  // The automatic widths are stored before and after.
+  void ForceWidth(int AValue) override;
+  // A fit by the user's request fires the view's OnColumnSizeChanged.
+  void BestFitApplied(bool AFireEvents) override;
   bool GetStoredProperties(TStrings* AProperties) override;
   void GetStoredPropertyValue(const String& AName, Variant& AValue) override;
   void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
@@ -583,6 +619,12 @@ class TkvGridColumn : public TkvCustomGridTableItem {
   TkvCustomGridTableItemCustomOptionsClass GetOptionsClass() const override;
   TkvCustomStylesClass GetStylesClass() const override;
   void DefineProperties(TFiler* Filer) override;
+  // What the header and the footer cell need when no laid-out part answers:
+  // the caption's and the footer summary's texts in their fonts, with the
+  // cell's text offsets and the painter's header borders.
+  virtual int GetHeaderBestFitWidth();
+  virtual int GetFooterBestFitWidth();
+  virtual int MeasureTextWidth(const String& AText, TFont* AFont);
   // A group summary cell of the column: the group row is its record, AViewInfo
   // the cell; the group rows reach it through TkvGridColumnAccess.
   virtual void DoCustomDrawGroupSummaryCell(TkvCanvas* ACanvas, TkvGridTableCellViewInfo* AViewInfo,
@@ -603,6 +645,7 @@ class TkvGridColumn : public TkvCustomGridTableItem {
   TkvAlignmentVert fHeaderGlyphAlignmentVert = vaCenter;
   bool fSelected = false;
   std::unique_ptr<TkvGridColumnSummary> fSummary;
+  TkvGridColumnCompareRowValuesEvent fOnCompareRowValuesForCellMerging;
   TkvGridColumnCompareValuesEvent fOnCompareValuesForCellMerging;
   TkvGridColumnCustomDrawHeaderEvent fOnCustomDrawFooterCell;
   TkvGridGroupSummaryCellCustomDrawEvent fOnCustomDrawGroupSummaryCell;

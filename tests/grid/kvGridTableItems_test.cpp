@@ -185,16 +185,16 @@ TEST_F(ItemsFixture, WhatAColumnWrites) {
 TEST_F(ItemsFixture, AColumnThatMayNotBeSizedKeepsItsWidthWhenAskedToCheck) {
   column->SetPropertiesClass(TMeasuredProperties::StaticClass());
   view->ApplyBestFit(nullptr, true, false);
-  EXPECT_EQ(column->Width(), 20) << "no records: 5 + 10 + 2, raised to MinWidth";
+  EXPECT_EQ(column->Width(), 20) << "no records: 5 + 10 + 2 and the grid line, raised to MinWidth";
   column->SetMinWidth(0);
   view->ApplyBestFit(nullptr, true, false);
-  EXPECT_EQ(column->Width(), 5 + 10 + 2);
+  EXPECT_EQ(column->Width(), 5 + 10 + 2 + 1);
   column->Options()->SetHorzSizing(false);
   column->SetWidth(33);
   column->ApplyBestFit(true, false);
   EXPECT_EQ(column->Width(), 33);
   column->ApplyBestFit(false, false);
-  EXPECT_EQ(column->Width(), 5 + 10 + 2);
+  EXPECT_EQ(column->Width(), 5 + 10 + 2 + 1);
 }
 
 // An item of a table-like view with records, showing its cells through cell

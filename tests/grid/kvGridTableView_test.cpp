@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 
+#include "editors/kvTextEdit.h"
 #include "platform/rtl/SysUtils.h"
 
 #include "tests/grid/GridTestViews.h"
@@ -538,6 +539,186 @@ TEST_F(TableFixture, SettingsFromAnotherViewCopyEveryEventAndThePreviewByColumnI
 }
 #undef EVENT_CASE
 
+// Column widths of a laid-out view: a header or footer part answers the
+// widths its test sets, an editor measures seven pixels a character with a
+// fixed part of 10 and a least content of 5, and a column measures texts as
+// six pixels a character.
+class TFitViewData : public TkvCustomEditViewData {
+  DECLARE_CLASS(TFitViewData, TkvCustomEditViewData)
+ public:
+  using TkvCustomEditViewData::TkvCustomEditViewData;
+  TSize GetEditContentSizeCorrection(TkvCanvas*, const Variant& AValue, const TkvEditSizeRequest&) override {
+    return TSize(static_cast<int>(AValue.AsString().size()) * 7, 16);
+  }
+  void CalculateEditConstantPartSize(TkvCanvas*, TkvCustomEditViewInfo*, TSize& AConstantSize, TSize& AMinContentSize,
+                                     const TkvEditSizeRequest&) override {
+    AConstantSize = TSize(10, 4);
+    AMinContentSize = TSize(5, 0);
+  }
+};
+IMPLEMENT_CLASS(TFitViewData)
+
+class TFitProperties : public TkvTextEditProperties {
+  DECLARE_CLASS(TFitProperties, TkvTextEditProperties)
+ public:
+  using TkvTextEditProperties::TkvTextEditProperties;
+  TkvCustomEditViewDataClass GetViewDataClass() const override { return TFitViewData::StaticClass(); }
+};
+IMPLEMENT_CLASS(TFitProperties)
+
+struct TPartWidths {
+  std::map<TkvGridColumn*, int> real, fit;
+};
+
+class TWidthsPart : public TkvCustomGridPartViewInfo, public IkvGridColumnWidths {
+  DECLARE_CLASS(TWidthsPart, TkvCustomGridPartViewInfo)
+ public:
+  using TkvCustomGridPartViewInfo::TkvCustomGridPartViewInfo;
+  virtual TPartWidths& Widths() = 0;
+  TClass GetHitTestClass() override { return TkvGridViewNoneHitTest::StaticClass(); }
+  TkvGridPartAlignment GetPartAlignment() override { return gpaTop; }
+  bool IsFullWidth() override { return true; }
+  bool IsHorzScrollable() override { return false; }
+  bool GetColumnRealWidth(TkvGridColumn* AColumn, int& AWidth) override { return Find(Widths().real, AColumn, AWidth); }
+  bool GetColumnBestFitWidth(TkvGridColumn* AColumn, int& AWidth) override {
+    return Find(Widths().fit, AColumn, AWidth);
+  }
+
+ private:
+  static bool Find(const std::map<TkvGridColumn*, int>& AMap, TkvGridColumn* AColumn, int& AWidth) {
+    auto it = AMap.find(AColumn);
+    if (it == AMap.end()) return false;
+    AWidth = it->second;
+    return true;
+  }
+};
+IMPLEMENT_CLASS(TWidthsPart)
+
+TPartWidths gHeaderWidths, gFooterWidths;
+
+class THeaderPart : public TWidthsPart {
+  DECLARE_CLASS(THeaderPart, TWidthsPart)
+ public:
+  using TWidthsPart::TWidthsPart;
+  TPartWidths& Widths() override { return gHeaderWidths; }
+};
+IMPLEMENT_CLASS(THeaderPart)
+
+class TFooterPart : public TWidthsPart {
+  DECLARE_CLASS(TFooterPart, TWidthsPart)
+ public:
+  using TWidthsPart::TWidthsPart;
+  TPartWidths& Widths() override { return gFooterWidths; }
+};
+IMPLEMENT_CLASS(TFooterPart)
+
+class TFitViewInfo : public TkvGridTableViewInfo {
+  DECLARE_CLASS(TFitViewInfo, TkvGridTableViewInfo)
+ public:
+  using TkvGridTableViewInfo::TkvGridTableViewInfo;
+  TkvCustomGridPartViewInfoClass GetHeaderViewInfoClass() override { return THeaderPart::StaticClass(); }
+  TkvCustomGridPartViewInfoClass GetFooterViewInfoClass() override { return TFooterPart::StaticClass(); }
+};
+IMPLEMENT_CLASS(TFitViewInfo)
+
+class TFitColumn : public TkvGridColumn {
+  DECLARE_CLASS(TFitColumn, TkvGridColumn)
+ public:
+  using TkvGridColumn::TkvGridColumn;
+  int MeasureTextWidth(const String& AText, TFont*) override { return static_cast<int>(AText.size()) * 6; }
+};
+IMPLEMENT_CLASS(TFitColumn)
+
+class TFitView : public TkvGridTableView {
+  DECLARE_CLASS(TFitView, TkvGridTableView)
+ public:
+  using TkvGridTableView::TkvGridTableView;
+  TkvGridViewHandlerClass GetViewInfoClass() const override { return TFitViewInfo::StaticClass(); }
+  TkvCustomGridTableItemClass GetItemClass() const override { return TFitColumn::StaticClass(); }
+};
+IMPLEMENT_CLASS(TFitView)
+
+struct FitFixture : ::testing::Test {
+  std::unique_ptr<TkvGrid> grid = NewGrid();
+  TFitView* view = NewComponent<TFitView>(static_cast<TkvControl*>(grid.get()), false);
+  TkvGridColumn* a = view->CreateColumn();
+  TkvGridColumn* b = view->CreateColumn();
+
+  void SetUp() override {
+    view->CreateViewInfo();  // of the view's own class, which its construction could not ask for
+    NewLevel(grid->RootLevel(), view);
+    gHeaderWidths = gFooterWidths = TPartWidths();
+    for (TkvGridColumn* c : {a, b}) c->SetPropertiesClass(TFitProperties::StaticClass());
+    a->SetCaption("Name");
+  }
+};
+
+TEST_F(FitFixture, AColumnFitsItsCellsWithTheirGridLinesAndItsHeaderAndFooter) {
+  ASSERT_NE(dynamic_cast<TFitViewInfo*>(view->ViewInfo()), nullptr);
+  ASSERT_TRUE(view->IsVisible());
+  TkvLookAndFeelPainterClass painter = view->GetLookAndFeelPainter();
+  const int headerText = 4 * 6 + 4 + 2 * painter->HeaderBorderWidth();
+  const int cells = 5 + 10 + 2;
+  struct Case {
+    const char* what;
+    TkvGridLines lines;
+    bool header, footer, hidden;
+    int headerFit, footerFit;  // -1: the part does not answer
+    TkvGridColumn* column;
+    int want;
+  };
+  const Case cases[] = {
+      {"the cells and a right grid line", glBoth, false, false, false, -1, -1, a, cells + 1},
+      {"no grid lines", glNone, false, false, false, -1, -1, a, cells},
+      {"horizontal lines leave the inner right open", glHorizontal, false, false, false, -1, -1, a, cells},
+      {"and close the last column", glHorizontal, false, false, false, -1, -1, b, cells + 1},
+      {"a wide header wins", glNone, true, false, false, 80, -1, a, 80},
+      {"a narrow header does not", glNone, true, false, false, 3, -1, a, cells},
+      {"the caption when the header does not answer", glNone, true, false, false, -1, -1, a, headerText},
+      {"a wide footer cell wins", glNone, false, true, false, -1, 95, a, 95},
+      {"the header only while it shows", glNone, false, true, false, 80, 30, a, 30},
+      {"a hidden column fits its cells alone", glVertical, true, true, true, 80, 95, a, cells + 1},
+  };
+  for (const Case& c : cases) {
+    view->OptionsView()->SetGridLines(c.lines);
+    view->OptionsView()->SetHeader(c.header);
+    view->OptionsView()->SetFooter(c.footer);
+    c.column->SetVisible(!c.hidden);
+    gHeaderWidths.fit.clear();
+    gFooterWidths.fit.clear();
+    if (c.headerFit >= 0) gHeaderWidths.fit[c.column] = c.headerFit;
+    if (c.footerFit >= 0) gFooterWidths.fit[c.column] = c.footerFit;
+    EXPECT_EQ(c.column->GetBestFitWidth(), c.want) << c.what;
+    c.column->SetVisible(true);
+  }
+}
+
+TEST_F(FitFixture, AForcedWidthStoresTheAutomaticWidthsBeforeAndAfter) {
+  a->SetWidth(100);
+  b->SetWidth(100);
+  gHeaderWidths.real[b] = 250;
+  std::vector<TkvGridColumn*> sized;
+  view->SetOnColumnSizeChanged(TkvGridColumnEvent::Function(
+      [&](TkvGridTableView*, TkvGridColumn* AColumn) { sized.push_back(AColumn); }, &sized));
+
+  // Without automatic widths the stored ones stay.
+  a->StoreAutoWidths();
+  EXPECT_EQ(b->Width(), 100);
+  view->OptionsView()->SetColumnAutoWidth(true);
+  a->ForceWidth(99);
+  EXPECT_EQ(a->Width(), 99);
+  EXPECT_EQ(b->Width(), 250) << "what the header showed";
+  EXPECT_TRUE(sized.empty()) << "forcing alone tells no one";
+
+  // A fit the user asked for fires the view's event; one of code does not.
+  gHeaderWidths.real.clear();
+  a->ApplyBestFit(true, true);
+  EXPECT_EQ(a->Width(), 4 * 6 + 4 + 2 * view->GetLookAndFeelPainter()->HeaderBorderWidth()) << "its caption";
+  EXPECT_EQ(sized, std::vector<TkvGridColumn*>{a});
+  a->ApplyBestFit(true, false);
+  EXPECT_EQ(sized.size(), 1u);
+}
+
 TEST_F(TableFixture, ANewColumnHasItsDefaults) {
   TkvGridColumn* c = view->CreateColumn();
   EXPECT_EQ(c->MinWidth(), 20);
@@ -588,6 +769,61 @@ TEST_F(TableFixture, ColumnWidthsAndCellMerging) {
   EXPECT_TRUE(c->CanCellMerging());
   view->OptionsView()->SetRowSeparatorWidth(2);
   EXPECT_FALSE(c->CanCellMerging());
+}
+
+TEST_F(TableFixture, CellsMergeWhenTheSamePropertiesShowThemAlikeUnlessAHandlerDecides) {
+  TkvGridColumn* c = view->CreateColumn();
+  NewLevel(grid->RootLevel(), view);
+  view->DataController()->SetRecordCount(2);
+  auto* row1 = dynamic_cast<TkvGridDataRow*>(view->GetRecordByIndex(0));
+  auto* row2 = dynamic_cast<TkvGridDataRow*>(view->GetRecordByIndex(1));
+  ASSERT_NE(row1, nullptr);
+  TkvCustomEditProperties* text = c->CurrentProperties();
+  TkvTextEditProperties other(nullptr);
+  struct Case {
+    const char* what;
+    TkvCustomEditProperties* second;
+    const char* value2;
+    int valuesHandler, rowsHandler;  // -1 none, else the answer it gives
+    bool merged;
+  };
+  const Case cases[] = {
+      {"equal texts", text, "a", -1, -1, true},
+      {"different texts", text, "b", -1, -1, false},
+      {"other properties", &other, "a", -1, -1, false},
+      {"the values handler says no", text, "a", 0, -1, false},
+      {"the rows handler has the last word", text, "b", 0, 1, true},
+  };
+  std::vector<String> calls;
+  for (const Case& cs : cases) {
+    calls.clear();
+    c->SetOnCompareValuesForCellMerging(
+        cs.valuesHandler < 0 ? TkvGridColumnCompareValuesEvent()
+                             : TkvGridColumnCompareValuesEvent::Function(
+                                   [&, answer = cs.valuesHandler == 1](TkvGridColumn*, TkvCustomEditProperties*,
+                                                                        const Variant&, TkvCustomEditProperties*,
+                                                                        const Variant&, bool& AAreEqual) {
+                                     calls.push_back("values");
+                                     AAreEqual = answer;
+                                   },
+                                   &calls, &cs));
+    c->SetOnCompareRowValuesForCellMerging(
+        cs.rowsHandler < 0 ? TkvGridColumnCompareRowValuesEvent()
+                           : TkvGridColumnCompareRowValuesEvent::Function(
+                                 [&, answer = cs.rowsHandler == 1](TkvGridColumn*, TkvGridDataRow* ARow1,
+                                                                    TkvCustomEditProperties*, const Variant&,
+                                                                    TkvGridDataRow* ARow2, TkvCustomEditProperties*,
+                                                                    const Variant&, bool& AAreEqual) {
+                                   calls.push_back(ARow1 == row1 && ARow2 == row2 ? "rows" : "?");
+                                   AAreEqual = answer;
+                                 },
+                                 &calls, &cs));
+    EXPECT_EQ(c->CompareValuesForCellMerging(row1, text, Variant("a"), row2, cs.second, Variant(cs.value2)), cs.merged)
+        << cs.what;
+    if (cs.rowsHandler >= 0) {
+      EXPECT_EQ(calls, (std::vector<String>{"values", "rows"})) << cs.what;
+    }
+  }
 }
 
 TEST_F(TableFixture, GroupingAColumnFromTheGroupByBoxHidesItAndUngroupingShowsIt) {
