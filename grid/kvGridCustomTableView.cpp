@@ -254,21 +254,6 @@ TkvCustomGridRecord* TkvCustomGridTableController::GetFocusedRecord() {
   return data ? data->GetRecordChecked(DataController()->GetFocusedRowIndex()) : nullptr;
 }
 
-bool TkvCustomGridTableController::SetFocusedItem(TkvCustomGridTableItem* AItem) {
-  fFocusedItem = AItem;
-  return true;
-}
-
-void TkvCustomGridTableController::SetFocusedRecord(TkvCustomGridRecord* ARecord) {
-  SetFocusedRecordIndex(ARecord ? ARecord->Index() : -1);
-}
-
-bool TkvCustomGridTableController::SetFocusedRecordIndex(int AIndex) {
-  TkvCustomGridTableViewData* data = TableViewData();
-  if (data && data->IsIndexValid(AIndex) && !data->GetRecord(AIndex)->CanFocus()) return false;
-  return DataController()->ChangeFocusedRowIndex(AIndex);
-}
-
 // ---------------------------------------------------------------------------
 // Changes of data, records and focus
 // ---------------------------------------------------------------------------

@@ -33,6 +33,7 @@
 #include "foundation/kvClasses.h"
 #include "grid/kvGridCommon.h"
 #include "grid/kvGridCustomView.h"
+#include "grid/kvGridTableLikeController.h"
 #include "platform/rtl/Classes.h"
 
 class TkvCustomGridTableItem;
@@ -130,6 +131,7 @@ class TkvCustomGridTableItem;
 class TkvCustomGridTableView;
 class TkvCustomGridTableViewData;
 class TkvGridEditingController;
+class TkvCustomGridTableViewInfo;
 
 class TkvCustomGridRecordMeta : public TMetaClass {
  public:
@@ -495,14 +497,152 @@ class TkvGridEditingController : public TObject {
   TkvCustomGridTableItem* fEditingItem = nullptr;
 };
 
-// The controller of every table-like view, as far as its records ask it:
-// the focused record and item, bringing a record into view, the record under
-// a drag and the editing controller, which it owns.
+// The controller of every table-like view: the focused record and item, the
+// top record and scrolling, moving the focus by keys, Tab and Enter, leaving
+// the grid, selecting by keys and mouse, incremental search, pull focusing,
+// dragging over the records, inserting and deleting records, and the
+// editing controller, which it owns. Every entry point (keys, mouse, timers)
+// holds a liveness link on the view: a handler that frees the view ends the
+// call with nothing of the view touched.
 class TkvCustomGridTableController : public TkvCustomGridController {
   DECLARE_CLASS(TkvCustomGridTableController, TkvCustomGridController)
  public:
   explicit TkvCustomGridTableController(TkvCustomGridView* AGridView);
   ~TkvCustomGridTableController() override;
+
+  TkvCustomGridTableView* TableView() const;
+  bool IsIncSearching() const;
+  String IncSearchText() const;
+  Byte DragScrollDirection() const { return fDragScrollDirection; }
+  TkvTimer* DragScrollTimer() const { return fDragScrollTimer.get(); }
+  TkvTimer* PullFocusingScrollTimer() const { return fPullFocusingScrollTimer.get(); }
+  // The left button is held on a record with PullFocusing on.
+  bool PullFocusingActive() const { return fPullFocusing; }
+  // While set, focusing a record also shows it and gives the view the focus.
+  bool FocusRecordFlag() const { return fFocusRecord; }
+  void SetFocusRecordFlag(bool Value) { fFocusRecord = Value; }
+  // A press on a selected record postponed its unselecting to the release.
+  bool PostponedUnselect() const { return fPostponedUnselect; }
+  void MakeFocusedRecordVisible();
+  // Filled by the table view's controller; nothing here.
+  virtual void MakeItemVisible(TkvCustomGridTableItem* AItem) { (void)AItem; }
+  void MakeFocusedItemVisible() { MakeItemVisible(fFocusedItem); }
+
+  // Moving the focus.
+  bool FocusNextRecord(int AFocusedRowIndex, bool AGoForward, bool AGoIntoDetail, bool AGoOutOfDetail,
+                       bool AGoOnCycle);
+  bool FocusRecordAndSelect(int AFocusedRowIndex, bool AGoForward, bool AGoIntoDetail, bool AGoOutOfDetail,
+                            bool AGoOnCycle, bool ASelect);
+  void FocusRecordByIndexAndSelect(int AIndex, bool ASelect);
+  bool FocusNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoToNextRecordOnCycle, bool AGoOnCycle);
+  bool FocusNextCell(bool AGoForward, bool AProcessCellsOnly = false, bool AAllowCellsCycle = true);
+  bool FocusFirstItem();
+  void GoToFirst(bool ASelect);
+  void GoToLast(bool AGoIntoDetail, bool ASelect);
+  void GoToNext(bool AGoIntoDetail, bool ASelect);
+  void GoToPrev(bool AGoIntoDetail, bool ASelect);
+  bool IsAtFirstRecord();
+  bool IsAtLastRecord();
+  // The next record of the view data that can be focused; -1: none.
+  int FindNextRecord(int AStart, bool AGoForward, bool AGoOnCycle, bool& ACycled);
+  // Posts the move to the next (previous) control of the form when the grid
+  // counts as focused.
+  void LeaveGrid(bool AGoForward);
+
+  // Scrolling.
+  void SetTopRecordIndex(int AValue);
+  void SetTopRecordIndexChecked(int AValue);
+  void ScrollPageDown();
+  void ScrollPageUp();
+
+  // The incremental search; an empty text ends it.
+  void SetIncSearchText(const String& AText);
+  void ToggleFocusedRecordSelection();
+
+  // Overrides of the base controller.
+  bool ClickFocusesAt(Integer X, Integer Y) override;
+  void DoCheckCoordinates() override;
+  void DetailFocused(TkvCustomGridView* ADetailView) override;
+  void DoExit() override;
+  void FocusLost() override;
+  void CancelMode() override;
+  void EndDragAndDrop(bool Accepted) override;
+  void BeforeStartDrag() override;
+  bool StartDragAllowed(Integer X, Integer Y) override;
+  void StartDrag(TDragObject*& DragObject) override;
+  void DragOver(TObject* Source, Integer X, Integer Y, TDragState State, bool& Accept) override;
+  void DragDrop(TObject* Source, Integer X, Integer Y) override;
+  void EndDrag(TObject* Target, Integer X, Integer Y) override;
+  bool SuppliesDragImage() override { return true; }
+  void GetDragImageSize(TPoint& P) override;
+  void PaintDragImageOf(TkvCanvas* ACanvas, const TRect& R) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void DoKeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(WideChar& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  bool ProcessDetailDialogChar(TkvCustomGridView* ADetailView, Word ACharCode) override;
+  bool ProcessDialogChar(Word ACharCode) override;
+
+  // The controller's own virtual operations.
+  virtual bool CanAppend();
+  virtual bool CanDelete(bool ACheckOptions);
+  virtual bool CanEdit();
+  virtual bool CanInsert(bool ACheckOptions);
+  virtual void CheckTopRecordIndex(int& AIndex);
+  virtual void FocusedItemChanged(TkvCustomGridTableItem* APrevItem);
+  virtual bool IsRecordsScrollHorizontal() { return false; }
+  virtual int GetMaxTopRecordIndex();
+  virtual int GetBufferedRecordsBefore();
+  virtual int GetBufferedRecordsAfter();
+  virtual int GetScrollBarPos();
+  virtual int GetScrollBarRecordCount();
+  // Records shown from AFirstIndex on in the direction, at least one.
+  virtual int GetPageRecordCount(int AFirstIndex, bool ADown);
+  virtual void SetScrollBarPos(int AValue);
+  virtual bool CanMultiSelect(bool ACheckFocusedView);
+  virtual bool IsRecordSelectionHit(TkvCustomGridHitTest* AHitTest);
+  virtual bool IsKeyForMultiSelect(Word Key, TShiftState Shift, bool AFocusedRecordChanged);
+  virtual void DoNormalSelection();
+  virtual void SelectFocusedRange(bool AReplace);
+  virtual void SelectFocusedRecordOnly();
+  virtual void CancelPostponedUnselect();
+  virtual void InvalidateSelection();
+  virtual bool IsMultiSelectKey(Word Key, TShiftState Shift, bool AFocusedRecordChanged);
+  virtual void MultiSelectKeyDown(Word& Key, TShiftState Shift);
+  virtual void MouseSelectionDown(TkvCustomGridHitTest* AHitTest, TShiftState Shift);
+  virtual void MouseSelectionUp(TkvCustomGridHitTest* AHitTest, TShiftState Shift);
+  virtual bool CanAddRangeWithCtrl() { return true; }
+  virtual bool CanToggleWithCtrl() { return true; }
+  virtual bool CanFocusNextItem(int AFocusedItemIndex, int ANextItemIndex, bool AGoForward, bool AGoOnCycle,
+                                bool AGoToNextRecordOnCycle);
+  virtual void FocusNextPage(bool ASelect);
+  virtual void FocusPrevPage(bool ASelect);
+  virtual void ScrollPage(bool ADown);
+  virtual void ScrollRecords(bool ADown, int ACount);
+  virtual void PullFocusingMove(TkvCustomGridHitTest* AHitTest);
+  virtual void PullFocusingScroll(Byte ADirection);
+  virtual bool IsPullFocusingScrollNeeded(int X, int Y, Byte& ADirection);
+  virtual void StartPullFocusing(TkvCustomGridHitTest* AHitTest);
+  virtual bool IsPullFocusing();
+  virtual Byte GetDragScrollDirection(int X, int Y);
+  virtual int GetDragScrollInterval() { return 20; }
+  // Nil unless AHitTest is on a record's expand button.
+  virtual TkvCustomGridDragOpenInfo* CreateDragOpenInfo(TkvCustomGridHitTest* AHitTest);
+  virtual TkvCustomGridTableItem* GetIncSearchItem();
+  virtual void ProcessIncSearchKey(Word& Key, TShiftState Shift);
+  virtual int FindNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle, bool& ACycled);
+  virtual bool IsRecordFocused(TkvCustomGridRecord* ARecord) { return ARecord && ARecord == GetFocusedRecord(); }
+  virtual String GetDragDropText();
+  // The look of the drag image: the view's selection.
+  virtual void GetDragDropTextViewParams(TkvViewParams& AParams);
+  virtual void ClearSelection();
+  virtual void CreateNewRecord(bool AAppend);
+  // Asks first under the view's DeletingConfirmation; several records go
+  // when more than one is selected or the one selected is not the focused one.
+  virtual void DeleteSelection();
+  virtual void SelectAll();
 
   // Made on first use from GetEditingControllerClass.
   TkvGridEditingController* EditingController();
@@ -519,14 +659,13 @@ class TkvCustomGridTableController : public TkvCustomGridController {
   // The view data's record of the focused row; nil when none is focused.
   virtual TkvCustomGridRecord* GetFocusedRecord();
   virtual bool SetFocusedItem(TkvCustomGridTableItem* AItem);
-  virtual void MakeRecordVisible(TkvCustomGridRecord* ARecord) { (void)ARecord; }
-  // Indexes in the view data.
-  virtual void FocusedRecordChanged(int APrevRowIndex, int AFocusedRowIndex, bool ANewItemRecordFocusingChanged) {
-    (void)APrevRowIndex, (void)AFocusedRowIndex, (void)ANewItemRecordFocusingChanged;
-  }
+  virtual void MakeRecordVisible(TkvCustomGridRecord* ARecord);
+  // Indexes in the view data. A row focused without a selection anchor
+  // becomes the anchor; the view posts its focused-record change.
+  virtual void FocusedRecordChanged(int APrevRowIndex, int AFocusedRowIndex, bool ANewItemRecordFocusingChanged);
 
   // Nil focuses row -1.
-  void SetFocusedRecord(TkvCustomGridRecord* ARecord);
+  virtual void SetFocusedRecord(TkvCustomGridRecord* ARecord);
   // False when the record at AIndex cannot be focused or the data
   // controller refuses.
   bool SetFocusedRecordIndex(int AIndex);
@@ -542,6 +681,33 @@ class TkvCustomGridTableController : public TkvCustomGridController {
   TkvCustomGridTableItem* fFocusedItem = nullptr;
   TkvCustomGridRecord* fDragHighlightedRecord = nullptr;
   int fTopRecordIndex = 0;
+
+  void EndPullFocusing();
+  void StopDragScroll();
+  // The record under a drag, repainted with the one before.
+  void HighlightDragRecord(TkvCustomGridRecord* Value);
+  // Posts or cancels what is edited before the focus moves; True when the
+  // move counts as done, or the view went.
+  bool PostOrCancelBeforeMove(int& AFocusedRowIndex, bool AGoForward);
+  void DragScrollTimerHandler(TObject* Sender);
+  void PullFocusingTimerHandler(TObject* Sender);
+  void RememberPullFocusingPos();
+  void UpdateSite();
+  TkvCustomGridTableViewInfo* TableViewInfo() const;
+  bool fCheckingTopIndex = false;
+  String fDragText;
+  Byte fDragScrollDirection = kvgsdNone;
+  std::unique_ptr<TkvTimer> fDragScrollTimer;
+  bool fSpaceHandled = false;
+  bool fFocusRecord = true;
+  bool fPullFocusing = false;
+  bool fPostponedUnselect = false;
+  int fPostponedUnselectRow = -1;
+  TkvCustomGridTableItem* fPullFocusingItem = nullptr;
+  TPoint fLastPullPoint;
+  Variant fPullFocusingRecordId;
+  Byte fPullFocusingScrollDirection = kvgsdNone;
+  std::unique_ptr<TkvTimer> fPullFocusingScrollTimer;
 };
 
 // ---------------------------------------------------------------------------

@@ -331,11 +331,9 @@ TkvCustomGridTableItem* TkvCustomGridTableView::FocusedItem() const {
 }
 
 void TkvCustomGridTableView::SetFocusedItem(TkvCustomGridTableItem* AItem) {
-  TkvCustomGridTableController* controller = TableController();
-  TkvCustomGridTableItem* prev = FocusedItem();
-  if (!controller || prev == AItem) return;
-  controller->SetFocusedItem(AItem);
-  if (FocusedItem() != prev) DoFocusedItemChanged(prev, FocusedItem());
+  // The controller fires OnFocusedItemChanged when the item changed.
+  if (TkvCustomGridTableController* controller = TableController(); controller && FocusedItem() != AItem)
+    controller->SetFocusedItem(AItem);
 }
 
 TkvCustomGridTableItem* TkvCustomGridTableView::EditingItem() const {
