@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "editors/kvFilterControlUtils.h"
 #include "foundation/kvControls.h"
 #include "grid/kvGrid.h"
 #include "grid/kvGridCustomTableView_p.h"
@@ -835,6 +836,82 @@ void TkvGridColumn::DoCustomDrawHeader(TkvCanvas* ACanvas, TkvGridColumnHeaderVi
   if (fOnCustomDrawHeader) fOnCustomDrawHeader(GetGridView(), ACanvas, AViewInfo, ADone);
 }
 
+// The filter row ---------------------------------------------------------------------
+
+namespace {
+
+TkvGridFilterRow* FocusedFilterRow(TkvGridTableView* AView) {
+  TkvCustomGridTableController* controller = AView ? AView->TableController() : nullptr;
+  return controller ? dynamic_cast<TkvGridFilterRow*>(controller->GetFocusedRecord()) : nullptr;
+}
+
+// A text typed into the filter row while it applies at once filters for the
+// values that begin with it: the editor shows it without the trailing
+// wildcard of the "like" condition, which goes back on when it is written.
+void AddTrailingWildcard(TkvDataFilterCriteria* AFilter, Variant& AValue) {
+  if (!VarIsStr(AValue)) return;
+  std::u32string text = Utf8ToUtf32(AValue.AsString());
+  if (text.empty() || text.back() == AFilter->PercentWildcard()) return;
+  text.push_back(AFilter->PercentWildcard());
+  AValue = Variant(Utf32ToUtf8(text));
+}
+
+void RemoveTrailingWildcard(TkvDataFilterCriteria* AFilter, Variant& AValue) {
+  if (!VarIsStr(AValue)) return;
+  std::u32string text = Utf8ToUtf32(AValue.AsString());
+  if (text.empty() || text.back() != AFilter->PercentWildcard()) return;
+  text.pop_back();
+  AValue = Variant(Utf32ToUtf8(text));
+}
+
+}  // namespace
+
+bool TkvGridColumn::IsFilterRowLikeApplicable() {
+  TkvCustomEditProperties* properties = CurrentProperties();
+  if (!properties || !DataBinding()) return false;
+  TkvFilterEditHelperClass helper = FilterEditsController()->GetHelperClass(properties->ClassType());
+  if (!helper) return false;
+  BuilderOperatorSet operators;
+  helper->GetOperatorSet(properties, DataBinding()->GetValueTypeClass(), operators, false);
+  return operators.Contains(boLike);
+}
+
+bool TkvGridColumn::CanFocus(TkvCustomGridRecord* ARecord) {
+  if (ARecord && dynamic_cast<TkvGridFilterRow*>(ARecord)) return IsVisible() && CanFilter(false);
+  return TkvCustomGridTableItem::CanFocus(ARecord);
+}
+
+bool TkvGridColumn::CanEdit() {
+  if (TkvGridFilterRow* row = FocusedFilterRow(GetGridView())) return CanFocus(row) && GetFocusedCellViewInfo();
+  return TkvCustomGridTableItem::CanEdit() && !CanCellMerging();
+}
+
+void TkvGridColumn::GetEditValue(Variant& AValue) {
+  TkvGridTableView* view = GetGridView();
+  TkvGridFilterRow* row = FocusedFilterRow(view);
+  if (!row) {
+    TkvCustomGridTableItem::GetEditValue(AValue);
+    return;
+  }
+  row->GetValue(Index(), AValue);
+  if (view->FilterRow()->ApplyChanges() == fracImmediately && IsFilterRowLikeApplicable())
+    RemoveTrailingWildcard(view->DataController()->Filter(), AValue);
+}
+
+void TkvGridColumn::SetEditValue(const Variant& AValue) {
+  TkvGridTableView* view = GetGridView();
+  TkvGridFilterRow* row = FocusedFilterRow(view);
+  if (!row) {
+    TkvCustomGridTableItem::SetEditValue(AValue);
+    return;
+  }
+  Variant value = AValue;
+  if (view->FilterRow()->ApplyChanges() == fracImmediately && IsFilterRowLikeApplicable())
+    AddTrailingWildcard(view->DataController()->Filter(), value);
+  row->SetValue(Index(), value);
+  view->Filtering()->AddFilterToHistory(nullptr);
+}
+
 // Best fit and automatic widths ------------------------------------------------------
 
 namespace {
@@ -1095,6 +1172,11 @@ TkvGridTableView::TkvGridTableView(TComponent* AOwner) : TkvCustomGridTableView(
 
 TkvGridTableView::TkvGridTableView(TkvControl* AGrid, bool AAssignOwner)
     : TkvCustomGridTableView(AGrid, AAssignOwner, TableViewClasses()) {}
+
+TkvGridTableView::TkvGridTableView(TkvControl* AGrid, bool AAssignOwner, const TkvGridViewClasses& AClasses)
+    : TkvCustomGridTableView(AGrid, AAssignOwner, AClasses) {}
+
+TkvGridViewClasses TkvGridTableView::DefaultClasses() { return TableViewClasses(); }
 
 void TkvGridTableView::AfterConstruction() {
   if (Constructed()) return;

@@ -595,12 +595,21 @@ class TkvGridColumn : public TkvCustomGridTableItem {
   // Grouping from the group-by box: a grouped column hides, an ungrouped one
   // shows again when it was visible before.
   void ChangeGroupIndex(int AValue, bool AShowWhenUngrouped);
+  // The filter edit helper of the column's editor offers "like".
+  bool IsFilterRowLikeApplicable();
 
   bool GetVisible() const override;
   bool IsVisibleForCustomization() const override;
   bool IsVisibleStored() override;
   bool HasFixedWidth() override { return !Options()->HorzSizing(); }
   bool CanHorzSize() override;
+  // In the filter row the column is focused and edited whenever it can be
+  // filtered, whatever the editing options and cell merging say; its edit
+  // value there is the filter row's (see the file for the wildcard).
+  bool CanFocus(TkvCustomGridRecord* ARecord) override;
+  bool CanEdit() override;
+  void GetEditValue(Variant& AValue) override;
+  void SetEditValue(const Variant& AValue) override;
   // The cells' best fit with their grid lines, and at least what the
   // header, the footer cell and the group footers of the column need.
   int GetBestFitWidth() override;
@@ -662,6 +671,8 @@ class TkvGridTableView : public TkvCustomGridTableView {
  public:
   explicit TkvGridTableView(TComponent* AOwner);
   TkvGridTableView(TkvControl* AGrid, bool AAssignOwner);
+  // The collaborators a table view is made with.
+  static TkvGridViewClasses DefaultClasses();
   ~TkvGridTableView() override;
   void AfterConstruction() override;
 
@@ -757,6 +768,9 @@ class TkvGridTableView : public TkvCustomGridTableView {
   void GetItemsForClipboard(std::vector<TkvCustomGridTableItem*>& AItems, bool ACopyAll) override;
 
  protected:
+  // A descendant made with collaborators of its own: the construction asks
+  // for them before a descendant's class factories could answer.
+  TkvGridTableView(TkvControl* AGrid, bool AAssignOwner, const TkvGridViewClasses& AClasses);
   // The group rows' cells reach these through TkvGridTableViewAccess.
   virtual void DoCustomDrawGroupCell(TkvCanvas* ACanvas, TkvGridTableCellViewInfo* AViewInfo, bool& ADone);
   // The group row is the cell's record, the column the summary item's.

@@ -826,6 +826,96 @@ TEST_F(TableFixture, CellsMergeWhenTheSamePropertiesShowThemAlikeUnlessAHandlerD
   }
 }
 
+// A controller that can be told the filter row has the focus.
+class TFilterRowController : public TkvCustomGridTableController {
+  DECLARE_CLASS(TFilterRowController, TkvCustomGridTableController)
+ public:
+  using TkvCustomGridTableController::TkvCustomGridTableController;
+  bool onFilterRow = false;
+  TkvCustomGridRecord* GetFocusedRecord() override {
+    if (onFilterRow) return static_cast<TkvGridViewData*>(TableViewData())->FilterRow();
+    return TkvCustomGridTableController::GetFocusedRecord();
+  }
+};
+IMPLEMENT_CLASS(TFilterRowController)
+
+TkvGridViewClasses FilterRowViewClasses() {
+  TkvGridViewClasses classes = TkvGridTableView::DefaultClasses();
+  classes.Controller = TFilterRowController::StaticClass();
+  return classes;
+}
+
+class TFilterRowView : public TkvGridTableView {
+  DECLARE_CLASS(TFilterRowView, TkvGridTableView)
+ public:
+  TFilterRowView(TkvControl* AGrid, bool AAssignOwner) : TkvGridTableView(AGrid, AAssignOwner, FilterRowViewClasses()) {}
+  TFilterRowController* Focus() const { return static_cast<TFilterRowController*>(Controller()); }
+};
+IMPLEMENT_CLASS(TFilterRowView)
+
+TEST(ColumnFilterRow, TheFilterRowEditsTheFilterWhateverTheEditingOptionsSay) {
+  std::unique_ptr<TkvGrid> grid = NewGrid();
+  auto* view = NewComponent<TFilterRowView>(static_cast<TkvControl*>(grid.get()), false);
+  NewLevel(grid->RootLevel(), view);
+  TkvGridColumn* column = view->CreateColumn();
+  column->SetPropertiesClass(TkvTextEditProperties::StaticClass());
+  view->DataController()->SetRecordCount(2);
+  view->FilterRow()->SetVisible(true);
+  TkvGridFilterRow* filterRow = static_cast<TkvGridViewData*>(view->ViewData())->FilterRow();
+  ASSERT_NE(filterRow, nullptr);
+  view->Focus()->onFilterRow = true;
+  TkvCustomGridRecordViewInfo rowInfo(view->ViewInfo(), filterRow);
+  TkvGridTableDataCellViewInfo cell(&rowInfo, column);
+
+  view->OptionsData()->SetEditing(false);
+  column->Options()->SetEditing(false);
+  column->Options()->SetCellMerging(true);
+  EXPECT_TRUE(column->CanFocus(filterRow));
+  EXPECT_TRUE(column->CanEdit()) << "editing options and merging do not count here";
+  column->Options()->SetFiltering(false);
+  EXPECT_FALSE(column->CanFocus(filterRow));
+  EXPECT_FALSE(column->CanEdit());
+  column->Options()->SetFiltering(true);
+  ASSERT_TRUE(column->IsFilterRowLikeApplicable()) << "the text editor's filters offer like";
+
+  struct Case {
+    TkvGridFilterRowApplyChangesMode mode;
+    const char* typed;
+    const char* condition;  // the filter row's value
+    const char* shown;      // what the editor gets back
+  };
+  const Case cases[] = {
+      {fracOnCellExit, "ab", "ab", "ab"},
+      {fracImmediately, "ab", "ab%", "ab"},
+      {fracImmediately, "ab%", "ab%", "ab"},
+      {fracOnCellExit, "ab%", "ab%", "ab%"},
+  };
+  for (const Case& c : cases) {
+    view->FilterRow()->SetApplyChanges(c.mode);
+    column->SetEditValue(Variant(c.typed));
+    Variant value;
+    filterRow->GetValue(column->Index(), value);
+    EXPECT_EQ(value.AsString(), c.condition) << c.typed << " " << c.mode;
+    column->GetEditValue(value);
+    EXPECT_EQ(value.AsString(), c.shown) << c.typed << " " << c.mode;
+  }
+  EXPECT_GT(view->Filtering()->MRUItems()->Count(), 0) << "what was typed enters the filter history";
+  column->SetEditValue(Variant(""));
+  EXPECT_FALSE(column->IsFiltered()) << "an empty text removes the condition";
+
+  // Outside the filter row a merging column is not edited.
+  view->Focus()->onFilterRow = false;
+  view->DataController()->ChangeFocusedRowIndex(0);
+  view->OptionsData()->SetEditing(true);
+  column->Options()->SetEditing(true);
+  ASSERT_NE(view->GetRecordByIndex(0), nullptr);
+  TkvCustomGridRecordViewInfo dataRowInfo(view->ViewInfo(), view->GetRecordByIndex(0));
+  TkvGridTableDataCellViewInfo dataCell(&dataRowInfo, column);
+  EXPECT_FALSE(column->CanEdit());
+  column->Options()->SetCellMerging(false);
+  EXPECT_TRUE(column->CanEdit());
+}
+
 TEST_F(TableFixture, GroupingAColumnFromTheGroupByBoxHidesItAndUngroupingShowsIt) {
   TkvGridColumn* a = view->CreateColumn();
   TkvGridColumn* b = view->CreateColumn();
