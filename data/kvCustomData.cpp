@@ -441,12 +441,19 @@ IMPLEMENT_CLASS(TkvDataGroups)
 
 int TkvDataGroups::AddGroupInfo(const TkvDataGroupInfo& AInfo) {
   fItems.push_back(AInfo);
+  fLowestByPosition.clear();
   return Count() - 1;
 }
 
 void TkvDataGroups::ClearGroups() {
   fLevelFields.clear();
   fItems.clear();
+  fLowestByPosition.clear();
+}
+
+void TkvDataGroups::SwapItems(std::vector<TkvDataGroupInfo>& AItems) {
+  fItems.swap(AItems);
+  fLowestByPosition.clear();
 }
 
 int TkvDataGroups::FindByRowIndex(int ARowIndex, int& AGroupIndex) const {
@@ -570,7 +577,12 @@ int TkvDataGroups::ChildRecordListIndex(int AGroupIndex, int N) const {
 }
 
 int TkvDataGroups::LowestGroupOfListIndex(int ARecordListIndex) const {
-  // Lowest-level groups cover the record list in order.
+  const auto holds = [&](int AGroup) {
+    if (AGroup < 0 || AGroup >= Count() || !IsLowestLevel(AGroup)) return false;
+    const TkvDataGroupInfo& g = Items(AGroup);
+    return ARecordListIndex >= g.First && ARecordListIndex <= g.Last;
+  };
+  // As grouped, the lowest-level groups cover the record list in order.
   int lo = 0, hi = Count() - 1, found = -1;
   while (lo <= hi) {
     const int mid = (lo + hi) / 2;
@@ -581,10 +593,33 @@ int TkvDataGroups::LowestGroupOfListIndex(int ARecordListIndex) const {
       hi = mid - 1;
     }
   }
-  if (found < 0) return -1;
-  while (found < Count() - 1 && !IsLowestLevel(found)) ++found;
-  const TkvDataGroupInfo& g = Items(found);
-  return IsLowestLevel(found) && ARecordListIndex >= g.First && ARecordListIndex <= g.Last ? found : -1;
+  if (found >= 0) {
+    while (found < Count() - 1 && !IsLowestLevel(found)) ++found;
+    if (holds(found)) return found;
+  }
+  // Rows ordered by a summary no longer follow their records: the lowest
+  // groups are looked up by their first positions (the list is made again
+  // once when it no longer fits the rows).
+  const auto lookUp = [&] {
+    auto it = std::upper_bound(fLowestByPosition.begin(), fLowestByPosition.end(), ARecordListIndex,
+                               [&](int APosition, int AGroup) { return APosition < Items(AGroup).First; });
+    return it == fLowestByPosition.begin() ? -1 : *(it - 1);
+  };
+  const auto make = [&] {
+    fLowestByPosition.clear();
+    for (int g = 0; g < Count(); ++g)
+      if (IsLowestLevel(g)) fLowestByPosition.push_back(g);
+    std::sort(fLowestByPosition.begin(), fLowestByPosition.end(),
+              [&](int A, int B) { return Items(A).First < Items(B).First; });
+  };
+  const bool made = fLowestByPosition.empty();
+  if (made) make();
+  int group = lookUp();
+  if (!holds(group) && !made) {
+    make();
+    group = lookUp();
+  }
+  return holds(group) ? group : -1;
 }
 
 int TkvDataGroups::GroupAtLevelOfListIndex(int ARecordListIndex, int ALevel) const {
@@ -614,25 +649,25 @@ int TkvDataGroups::RecordCountOf(int AGroupIndex) const {
 }
 
 void TkvDataGroups::UpdateRowIndexes() {
+  // One pass in pre-order: a group's parent is the last group seen one level
+  // up. A displayed group takes the next row (its records follow it when it
+  // is an open group of the lowest level); a hidden group takes the row of
+  // the collapsed group that hides it.
+  const int levels = LevelCount();
+  std::vector<Byte> open(static_cast<size_t>(std::max(levels, 1)), 0);
+  std::vector<int> hiddenRow(static_cast<size_t>(std::max(levels, 1)), 0);
   int row = 0;
-  // Walks the subtree of Group; a hidden group takes the row of the collapsed
-  // group that hides it.
-  std::function<void(int, bool, int)> number = [&](int group, bool displayed, int hiddenRow) {
-    TkvDataGroupInfo& g = Items(group);
-    if (displayed) {
-      g.RowIndex = row++;
-    } else {
-      g.RowIndex = hiddenRow;
-    }
-    const bool open = displayed && g.Expanded;
-    const int childHidden = displayed ? g.RowIndex : hiddenRow;
-    if (IsLowestLevel(group)) {
-      if (open) row += g.Last - g.First + 1;
-      return;
-    }
-    for (int child = g.First; child <= g.Last; child = LastDescendant(child) + 1) number(child, open, childHidden);
-  };
-  for (int top = 0; top < Count(); top = LastDescendant(top) + 1) number(top, true, 0);
+  for (TkvDataGroupInfo& g : fItems) {
+    const int level = g.Level;
+    if (level < 0 || level >= levels) continue;
+    const size_t l = static_cast<size_t>(level);
+    const bool displayed = level == 0 || open[l - 1];
+    const int parentRow = level == 0 ? 0 : hiddenRow[l - 1];
+    g.RowIndex = displayed ? row++ : parentRow;
+    open[l] = displayed && g.Expanded;
+    hiddenRow[l] = displayed ? g.RowIndex : parentRow;
+    if (level == levels - 1 && open[l]) row += g.Last - g.First + 1;
+  }
 }
 
 // ---------------------------------------------------------------------------

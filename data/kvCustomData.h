@@ -374,11 +374,16 @@ class TkvDataGroups : public TObject {
   int LastDescendant(int AGroupIndex) const;
   bool IsLowestLevel(int AGroupIndex) const { return Items(AGroupIndex).Level == LevelCount() - 1; }
   void UpdateRowIndexes();
+  // The group rows become AItems (in pre-order); AItems receives the old ones.
+  void SwapItems(std::vector<TkvDataGroupInfo>& AItems);
 
  private:
   TkvCustomDataControllerInfo* fInfo;
   std::vector<TkvCustomDataField*> fLevelFields;
   std::vector<TkvDataGroupInfo> fItems;
+  // The lowest groups by their first record list position, made when the
+  // rows stand in another order than their records (sorted by a summary).
+  mutable std::vector<int> fLowestByPosition;
 };
 
 // ---------------------------------------------------------------------------

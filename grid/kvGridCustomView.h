@@ -9,7 +9,7 @@
 // in step with its settings.
 #pragma once
 
-#include <deque>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -311,12 +311,14 @@ class TkvSortingBySummaryInfo : public TObject {
   int SummaryItemIndex = -1;
 };
 
+class TkvDataGroupNodePool;
+
 // A group row in the tree the engine sorts: its children follow it. The
 // nodes of one tree live in the pool the root was made in, freed with it.
 class TkvDataGroupNode : public TObject {
   DECLARE_CLASS(TkvDataGroupNode, TObject)
  public:
-  using TPool = std::deque<TkvDataGroupNode>;
+  using TPool = TkvDataGroupNodePool;
   // The root has no group and no parent.
   TkvDataGroupNode(const TkvDataGroupInfo* AGroupInfo, TkvDataGroupNode* AParent, TPool* APool)
       : GroupInfo(AGroupInfo), Parent(AParent), fPool(APool) {}
@@ -326,15 +328,36 @@ class TkvDataGroupNode : public TObject {
   // Puts the children in the order of the permutation (indexes into the old order).
   void ReorderChildren(const std::vector<int>& AOrder);
 
-  // Not owned: the engine's copy of the group row as it was before the sort.
+  // Not owned: the group row as it stands in the list before the sort.
   const TkvDataGroupInfo* GroupInfo;
   // The position the group held before the sort.
   int GroupIndex = -1;
   TkvDataGroupNode* Parent;
 
  private:
+  friend class TkvGridSortingBySummaryEngine;
   TPool* fPool;
   std::vector<TkvDataGroupNode*> fChildren;
+};
+
+// The nodes of one tree, in blocks that never move, so that a node stays
+// where it was made; the first block holds a whole group list.
+class TkvDataGroupNodePool {
+ public:
+  explicit TkvDataGroupNodePool(std::size_t AFirstBlock) : fNextBlock(std::max<std::size_t>(AFirstBlock, 16)) {}
+  ~TkvDataGroupNodePool();
+  TkvDataGroupNodePool(const TkvDataGroupNodePool&) = delete;
+  TkvDataGroupNodePool& operator=(const TkvDataGroupNodePool&) = delete;
+  TkvDataGroupNode* Add(const TkvDataGroupInfo* AGroupInfo, TkvDataGroupNode* AParent);
+
+ private:
+  struct TBlock {
+    TkvDataGroupNode* Nodes;
+    std::size_t Count;
+    std::size_t Capacity;
+  };
+  std::vector<TBlock> fBlocks;
+  std::size_t fNextBlock;
 };
 
 // Orders the group rows level by level by a group summary's values, the
@@ -357,8 +380,9 @@ class TkvGridSortingBySummaryEngine : public TkvSortingBySummaryEngine {
   void BuildTree(TkvDataGroupNode* ANode, int ALevel, int& AIndex);
   void BuildInfos();
   void SortNode(TkvDataGroupNode* ANode, int ALevel);
-  // False, leaving AOrder alone, unless every value is of one integer kind or a finite double.
-  bool SortByNumbers(TkvDataGroupNode* ANode, const std::vector<Variant>& AValues, std::vector<int>& AOrder);
+  // False, leaving AOrder alone, unless every child's value of the summary
+  // item is of one integer kind or a finite double.
+  bool SortByNumbers(TkvDataGroupNode* ANode, int AItemIndex, std::vector<int>& AOrder);
   int CompareNodes(const TkvDataGroupNode* ANode1, const TkvDataGroupNode* ANode2);
   // The same with the nodes' summary values read beforehand.
   int CompareValuedNodes(const TkvDataGroupNode* ANode1, const Variant& AValue1, const TkvDataGroupNode* ANode2,
@@ -367,13 +391,21 @@ class TkvGridSortingBySummaryEngine : public TkvSortingBySummaryEngine {
   void PlaceNode(TkvDataGroupNode* ANode, int& AIndex);
 
  private:
+  void PlaceChildren(TkvDataGroupNode* ANode, int& AIndex);
+  // The first record of a group, by its position before the sort.
+  int FirstRecordOf(const TkvDataGroupNode* ANode) const;
+  // Whether the children stand in the order of their group values: their
+  // records follow each other in the record list, which is sorted by them.
+  bool ChildrenInGroupOrder(const TkvDataGroupNode* ANode) const;
+
   std::vector<std::unique_ptr<TkvSortingBySummaryInfo>> fInfos;
   TkvDataGroupNode::TPool fNodes;
   TkvDataGroupNode* fRootNode;
-  // The group rows before the sort, moved out of the list, which is written
-  // anew from the tree; and the first record of each, by old position.
-  std::vector<TkvDataGroupInfo> fOldGroups;
-  std::vector<int> fFirstRecords;
+  // By position before the sort: the lowest record list position below the
+  // group (its records are one run of the record list).
+  std::vector<int> fFirstPositions;
+  // The group rows in their new order, written from the tree.
+  std::vector<TkvDataGroupInfo> fNewGroups;
 };
 
 // ---------------------------------------------------------------------------

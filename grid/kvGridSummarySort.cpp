@@ -2,7 +2,12 @@
 // list of group rows becomes a tree, the children of every node are sorted,
 // and the tree is written back.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
 #include <utility>
 
 #include "foundation/kvVariants.h"
@@ -47,14 +52,78 @@ int CompareSummaryValues(const Variant& V1, const Variant& V2) {
   if (result < 0 && VarCompareEx(V2, V1) < 0) result = VarCompareForSort(V1, V2);
   return result;
 }
+
+// Keys whose unsigned order is the order of the numbers: an integer with its
+// sign bit turned over; a finite double by its bits, a negative one inverted
+// (and -0 as 0, which it equals).
+std::uint64_t IntegerKey(Int64 AValue) { return static_cast<std::uint64_t>(AValue) ^ (std::uint64_t{1} << 63); }
+
+std::uint64_t DoubleKey(double AValue) {
+  const auto bits = std::bit_cast<std::uint64_t>(AValue == 0 ? 0.0 : AValue);
+  return bits >> 63 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+struct TChildKey {
+  std::uint64_t Key;
+  int Child;
+};
+
+// Orders by key and keeps equal keys in their order: a radix sort over the
+// bytes of the keys, passing only over the bytes in which they differ (sums
+// of one level mostly differ in their lowest few).
+void StableSortByKey(std::vector<TChildKey>& AKeys) {
+  const std::size_t count = AKeys.size();
+  if (count < 256) {
+    std::stable_sort(AKeys.begin(), AKeys.end(), [](const TChildKey& A, const TChildKey& B) { return A.Key < B.Key; });
+    return;
+  }
+  std::array<std::array<std::uint32_t, 256>, 8> counts{};
+  for (const TChildKey& key : AKeys)
+    for (std::size_t b = 0; b < 8; ++b) ++counts[b][(key.Key >> (8 * b)) & 0xFF];
+  std::vector<TChildKey> buffer(count);
+  TChildKey* from = AKeys.data();
+  TChildKey* to = buffer.data();
+  for (std::size_t b = 0; b < 8; ++b) {
+    std::array<std::uint32_t, 256>& bucket = counts[b];
+    // A byte all keys share changes nothing.
+    if (bucket[(from[0].Key >> (8 * b)) & 0xFF] == count) continue;
+    std::uint32_t start = 0;
+    for (std::uint32_t& n : bucket) start += std::exchange(n, start);
+    for (std::size_t i = 0; i < count; ++i) to[bucket[(from[i].Key >> (8 * b)) & 0xFF]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != AKeys.data()) std::copy(from, from + count, AKeys.data());
+}
 }  // namespace
 
 TkvSortingBySummaryEngineClass TkvCustomGridViewData::GetSortingBySummaryEngineClass() const {
   return TkvGridSortingBySummaryEngine::StaticClass();
 }
 
+TkvDataGroupNodePool::~TkvDataGroupNodePool() {
+  std::allocator<TkvDataGroupNode> allocator;
+  for (TBlock& block : fBlocks) {
+    std::destroy_n(block.Nodes, block.Count);
+    allocator.deallocate(block.Nodes, block.Capacity);
+  }
+}
+
+TkvDataGroupNode* TkvDataGroupNodePool::Add(const TkvDataGroupInfo* AGroupInfo, TkvDataGroupNode* AParent) {
+  if (fBlocks.empty() || fBlocks.back().Count == fBlocks.back().Capacity) {
+    fBlocks.reserve(fBlocks.size() + 1);
+    std::allocator<TkvDataGroupNode> allocator;
+    fBlocks.push_back({allocator.allocate(fNextBlock), 0, fNextBlock});
+    // Nodes beyond the group list (made by hand) come a few at a time.
+    fNextBlock = 64;
+  }
+  TBlock& block = fBlocks.back();
+  TkvDataGroupNode* node = std::construct_at(block.Nodes + block.Count, AGroupInfo, AParent, this);
+  ++block.Count;
+  return node;
+}
+
 TkvDataGroupNode* TkvDataGroupNode::AddChild(const TkvDataGroupInfo* AGroupInfo) {
-  fChildren.push_back(&fPool->emplace_back(AGroupInfo, this, fPool));
+  fChildren.push_back(fPool->Add(AGroupInfo, this));
   return fChildren.back();
 }
 
@@ -66,7 +135,9 @@ void TkvDataGroupNode::ReorderChildren(const std::vector<int>& AOrder) {
 }
 
 TkvGridSortingBySummaryEngine::TkvGridSortingBySummaryEngine(TkvCustomDataControllerInfo* AInfo)
-    : TkvSortingBySummaryEngine(AInfo), fRootNode(&fNodes.emplace_back(nullptr, nullptr, &fNodes)) {}
+    : TkvSortingBySummaryEngine(AInfo),
+      fNodes(static_cast<std::size_t>(AInfo->Groups()->Count()) + 1),
+      fRootNode(fNodes.Add(nullptr, nullptr)) {}
 
 TkvGridSortingBySummaryEngine::~TkvGridSortingBySummaryEngine() = default;
 
@@ -79,14 +150,21 @@ TkvSortingBySummaryInfo* TkvGridSortingBySummaryEngine::AddInfo() {
 
 void TkvGridSortingBySummaryEngine::Sort() {
   TkvDataGroups* groups = DataGroups();
-  if (groups->Count() == 0) return;
-  const auto count = static_cast<std::size_t>(groups->Count());
-  fFirstRecords.resize(count);
-  for (std::size_t i = 0; i < count; ++i)
-    fFirstRecords[i] = Info()->GetRecordIndexByListIndex(groups->GetFirstRecordListIndex(static_cast<int>(i)));
-  fOldGroups.clear();
-  fOldGroups.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) fOldGroups.push_back(std::move(groups->Items(static_cast<int>(i))));
+  const int count = groups->Count();
+  if (count == 0) return;
+  // A group's records are one run of the record list; a higher group's run
+  // begins with the lowest of its children's, found from the last group back.
+  fFirstPositions.assign(static_cast<std::size_t>(count), 0);
+  for (int i = count - 1; i >= 0; --i) {
+    const TkvDataGroupInfo& group = groups->Items(i);
+    int first = group.First;
+    if (!groups->IsLowestLevel(i)) {
+      first = std::numeric_limits<int>::max();
+      for (int child = group.First; child <= group.Last; child = groups->LastDescendant(child) + 1)
+        first = std::min(first, fFirstPositions[static_cast<std::size_t>(child)]);
+    }
+    fFirstPositions[static_cast<std::size_t>(i)] = first;
+  }
   int index = 0;
   BuildTree(fRootNode, 0, index);
   BuildInfos();
@@ -95,11 +173,14 @@ void TkvGridSortingBySummaryEngine::Sort() {
 }
 
 void TkvGridSortingBySummaryEngine::BuildTree(TkvDataGroupNode* ANode, int ALevel, int& AIndex) {
-  while (AIndex < static_cast<int>(fOldGroups.size()) && fOldGroups[static_cast<std::size_t>(AIndex)].Level == ALevel) {
-    TkvDataGroupNode* child = ANode->AddChild(&fOldGroups[static_cast<std::size_t>(AIndex)]);
+  TkvDataGroups* groups = DataGroups();
+  const int count = groups->Count();
+  const bool lowest = ALevel >= groups->LevelCount() - 1;
+  while (AIndex < count && groups->Items(AIndex).Level == ALevel) {
+    TkvDataGroupNode* child = ANode->AddChild(&groups->Items(AIndex));
     child->GroupIndex = AIndex;
     ++AIndex;
-    if (ALevel < DataGroups()->LevelCount() - 1) BuildTree(child, ALevel + 1, AIndex);
+    if (!lowest) BuildTree(child, ALevel + 1, AIndex);
   }
 }
 
@@ -119,6 +200,21 @@ void TkvGridSortingBySummaryEngine::BuildInfos() {
   }
 }
 
+int TkvGridSortingBySummaryEngine::FirstRecordOf(const TkvDataGroupNode* ANode) const {
+  return Info()->GetRecordIndexByListIndex(DataGroups()->GetFirstRecordListIndex(ANode->GroupIndex));
+}
+
+bool TkvGridSortingBySummaryEngine::ChildrenInGroupOrder(const TkvDataGroupNode* ANode) const {
+  int previous = -1;
+  for (const TkvDataGroupNode* child : ANode->fChildren) {
+    const int index = child->GroupIndex;
+    if (index < 0 || index >= static_cast<int>(fFirstPositions.size())) return false;
+    const int first = fFirstPositions[static_cast<std::size_t>(index)];
+    if (first <= previous) return false;
+    previous = first;
+  }
+  return true;
+}
 
 int TkvGridSortingBySummaryEngine::CompareNodes(const TkvDataGroupNode* ANode1, const TkvDataGroupNode* ANode2) {
   const TkvSortingBySummaryInfo* info = Infos(ANode1->GroupInfo->Level);
@@ -131,20 +227,19 @@ int TkvGridSortingBySummaryEngine::CompareValuedNodes(const TkvDataGroupNode* AN
   const int level = ANode1->GroupInfo->Level;
   const int result = CompareSummaryValues(AValue1, AValue2);
   if (result != 0) return Infos(level)->SortOrder == soDescending ? -result : result;
-  return Info()->CompareGroupLevel(fFirstRecords[static_cast<std::size_t>(ANode1->GroupIndex)],
-                                   fFirstRecords[static_cast<std::size_t>(ANode2->GroupIndex)], level);
+  return Info()->CompareGroupLevel(FirstRecordOf(ANode1), FirstRecordOf(ANode2), level);
 }
 
 void TkvGridSortingBySummaryEngine::SortNode(TkvDataGroupNode* ANode, int ALevel) {
   const int count = ANode->ChildCount();
   if (ALevel < InfoCount() && Infos(ALevel)->SummaryItemIndex != -1 && count > 1) {
-    // Each child's value is read once, not at every comparison.
     const int item = Infos(ALevel)->SummaryItemIndex;
-    std::vector<Variant> values(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-      values[static_cast<std::size_t>(i)] = SummaryValueAt(ANode->Child(i)->GroupInfo->SummaryValues, item);
     std::vector<int> order(static_cast<std::size_t>(count));
-    if (!SortByNumbers(ANode, values, order)) {
+    if (!SortByNumbers(ANode, item, order)) {
+      // Each child's value is read once, not at every comparison.
+      std::vector<Variant> values(static_cast<std::size_t>(count));
+      for (int i = 0; i < count; ++i)
+        values[static_cast<std::size_t>(i)] = SummaryValueAt(ANode->Child(i)->GroupInfo->SummaryValues, item);
       for (int i = 0; i < count; ++i) order[static_cast<std::size_t>(i)] = i;
       TkvCustomDataControllerInfo::SortIndexList(order, 0, count - 1, [&](int A, int B) {
         return CompareValuedNodes(ANode->Child(A), values[static_cast<std::size_t>(A)], ANode->Child(B),
@@ -154,71 +249,83 @@ void TkvGridSortingBySummaryEngine::SortNode(TkvDataGroupNode* ANode, int ALevel
     ANode->ReorderChildren(order);
   }
   if (ALevel + 1 < DataGroups()->LevelCount())
-    for (int i = 0; i < count; ++i) SortNode(ANode->Child(i), ALevel + 1);
+    for (TkvDataGroupNode* child : ANode->fChildren) SortNode(child, ALevel + 1);
 }
 
 // The common case, values of one integer kind or finite doubles alike: the
-// children are sorted by plain numbers, ties by their group values. The
-// order is total either way, so the result is the one the general path gives.
-bool TkvGridSortingBySummaryEngine::SortByNumbers(TkvDataGroupNode* ANode, const std::vector<Variant>& AValues,
-                                                  std::vector<int>& AOrder) {
-  const TVarType type = VarType(AValues.front());
-  const bool integers = IsIntegerKind(type);
-  if (!integers && type != varDouble) return false;
-  struct TKey {
-    double Number;
-    Int64 Integer;
-    int Child;
-  };
-  std::vector<TKey> keys(AValues.size());
-  for (std::size_t i = 0; i < AValues.size(); ++i) {
-    if (VarType(AValues[i]) != type) return false;
-    TKey& key = keys[i];
-    key.Child = static_cast<int>(i);
-    if (integers) {
-      key.Integer = AValues[i].AsInt64();
-      key.Number = 0;
-    } else {
-      key.Number = AValues[i].AsDouble();
-      key.Integer = 0;
-      if (!std::isfinite(key.Number)) return false;
-    }
-  }
-  const int level = ANode->Child(0)->GroupInfo->Level;
+// children are sorted by keys that order as the numbers do, ties by their
+// group values. The order is total either way, so the result is the one the
+// general path gives.
+bool TkvGridSortingBySummaryEngine::SortByNumbers(TkvDataGroupNode* ANode, int AItemIndex, std::vector<int>& AOrder) {
+  const std::vector<TkvDataGroupNode*>& children = ANode->fChildren;
+  const int level = children.front()->GroupInfo->Level;
   const bool descending = Infos(level)->SortOrder == soDescending;
-  const auto firstRecord = [&](int AChild) {
-    return fFirstRecords[static_cast<std::size_t>(ANode->Child(AChild)->GroupIndex)];
-  };
-  // Right after grouping the children stand in the order of their group
-  // values: then a tie keeps the children's order, found once in a pass.
-  bool inGroupOrder = true;
-  for (int i = 1; i < ANode->ChildCount() && inGroupOrder; ++i)
-    inGroupOrder = Info()->CompareGroupLevel(firstRecord(i - 1), firstRecord(i), level) <= 0;
-  std::sort(keys.begin(), keys.end(), [&](const TKey& A, const TKey& B) {
-    int result = integers ? (A.Integer < B.Integer ? -1 : (A.Integer > B.Integer ? 1 : 0))
-                          : (A.Number < B.Number ? -1 : (A.Number > B.Number ? 1 : 0));
-    if (descending) result = -result;
-    if (result == 0)
-      result = inGroupOrder ? A.Child - B.Child : Info()->CompareGroupLevel(firstRecord(A.Child), firstRecord(B.Child), level);
-    return result < 0;
-  });
+  // The key of a descending level is inverted.
+  std::vector<TChildKey> keys(children.size());
+  TVarType type = varEmpty;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const Variant value = SummaryValueAt(children[i]->GroupInfo->SummaryValues, AItemIndex);
+    if (i == 0) {
+      type = VarType(value);
+      if (!IsIntegerKind(type) && type != varDouble) return false;
+    } else if (VarType(value) != type) {
+      return false;
+    }
+    std::uint64_t key;
+    if (type == varDouble) {
+      const double number = value.AsDouble();
+      if (!std::isfinite(number)) return false;
+      key = DoubleKey(number);
+    } else {
+      key = IntegerKey(value.AsInt64());
+    }
+    keys[i] = {descending ? ~key : key, static_cast<int>(i)};
+  }
+  if (ChildrenInGroupOrder(ANode)) {
+    // A tie keeps the children's order.
+    StableSortByKey(keys);
+  } else {
+    std::sort(keys.begin(), keys.end(), [&](const TChildKey& A, const TChildKey& B) {
+      if (A.Key != B.Key) return A.Key < B.Key;
+      return Info()->CompareGroupLevel(FirstRecordOf(children[static_cast<std::size_t>(A.Child)]),
+                                       FirstRecordOf(children[static_cast<std::size_t>(B.Child)]), level) < 0;
+    });
+  }
   for (std::size_t i = 0; i < keys.size(); ++i) AOrder[i] = keys[i].Child;
   return true;
 }
 
 void TkvGridSortingBySummaryEngine::RebuildGroups() {
+  TkvDataGroups* groups = DataGroups();
+  fNewGroups.clear();
+  fNewGroups.reserve(static_cast<std::size_t>(groups->Count()));
   int index = 0;
-  for (int i = 0; i < fRootNode->ChildCount(); ++i) PlaceNode(fRootNode->Child(i), index);
-  DataGroups()->UpdateRowIndexes();
+  PlaceChildren(fRootNode, index);
+  groups->SwapItems(fNewGroups);
+  groups->UpdateRowIndexes();
 }
 
+// The children stand anywhere in the old list now: the nodes and their group
+// rows are asked for memory a few children ahead.
+void TkvGridSortingBySummaryEngine::PlaceChildren(TkvDataGroupNode* ANode, int& AIndex) {
+  TkvDataGroups* groups = DataGroups();
+  const std::vector<TkvDataGroupNode*>& children = ANode->fChildren;
+  const std::size_t count = children.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + 16 < count) __builtin_prefetch(children[i + 16]);
+    if (i + 8 < count) __builtin_prefetch(&groups->Items(children[i + 8]->GroupIndex));
+    PlaceNode(children[i], AIndex);
+  }
+}
+
+// The group rows are written into a new list in the tree's order, which then
+// takes the old list's place.
 void TkvGridSortingBySummaryEngine::PlaceNode(TkvDataGroupNode* ANode, int& AIndex) {
   TkvDataGroups* groups = DataGroups();
-  const int position = AIndex++;
-  TkvDataGroupInfo& group = groups->Items(position);
-  group = std::move(fOldGroups[static_cast<std::size_t>(ANode->GroupIndex)]);
-  if (groups->IsLowestLevel(position)) return;
-  group.First = AIndex;
-  for (int i = 0; i < ANode->ChildCount(); ++i) PlaceNode(ANode->Child(i), AIndex);
-  groups->Items(position).Last = AIndex - 1;
+  const auto position = static_cast<std::size_t>(AIndex++);
+  fNewGroups.push_back(std::move(groups->Items(ANode->GroupIndex)));
+  if (fNewGroups[position].Level >= groups->LevelCount() - 1) return;
+  fNewGroups[position].First = AIndex;
+  PlaceChildren(ANode, AIndex);
+  fNewGroups[position].Last = AIndex - 1;
 }

@@ -1019,9 +1019,28 @@ size_t ElementOffset(const TArrayData& a, const std::vector<int>& indexes) {
   return offset;
 }
 
+// The same for one index, without a list of them.
+size_t ElementOffset(const TArrayData& a, int index) {
+  if (a.lows.size() != 1) BadIndex();
+  const Int64 i = static_cast<Int64>(index) - a.lows[0];
+  if (i < 0 || i >= a.counts[0]) BadIndex();
+  return static_cast<size_t>(i);
+}
+
+// Stores a value at an element's offset, converted to a typed array's type.
+void PutElementAt(Variant& array, size_t offset, const Variant& value) {
+  TVarType elementType = Access::Array(array).elementType;
+  Variant stored = elementType == varVariant ? value : VarAsType(value, elementType);
+  Access::MutableArray(array).items[offset] = std::move(stored);
+}
+
 }  // namespace
 
-Variant Variant::GetElement(int index) const { return GetElement(std::vector<int>{index}); }
+Variant Variant::GetElement(int index) const {
+  if (!(fType & varArray)) InvalidArg();
+  const TArrayData& a = Access::Array(*this);
+  return a.items[ElementOffset(a, index)];
+}
 
 Variant Variant::GetElement(const std::vector<int>& indexes) const {
   if (!(fType & varArray)) InvalidArg();
@@ -1029,14 +1048,14 @@ Variant Variant::GetElement(const std::vector<int>& indexes) const {
   return a.items[ElementOffset(a, indexes)];
 }
 
-void Variant::PutElement(int index, const Variant& value) { PutElement(std::vector<int>{index}, value); }
+void Variant::PutElement(int index, const Variant& value) {
+  if (!(fType & varArray)) InvalidArg();
+  PutElementAt(*this, ElementOffset(Access::Array(*this), index), value);
+}
 
 void Variant::PutElement(const std::vector<int>& indexes, const Variant& value) {
   if (!(fType & varArray)) InvalidArg();
-  size_t offset = ElementOffset(Access::Array(*this), indexes);
-  TVarType elementType = Access::Array(*this).elementType;
-  Variant stored = elementType == varVariant ? value : VarAsType(value, elementType);
-  Access::MutableArray(*this).items[offset] = std::move(stored);
+  PutElementAt(*this, ElementOffset(Access::Array(*this), indexes), value);
 }
 
 Variant operator+(const Variant& a, const Variant& b) { return BinaryOp(TOp::Add, a, b); }

@@ -4,7 +4,9 @@
 // no group rows at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -108,6 +110,98 @@ TEST_F(SummarySortFixture, TwoLevelsWithOnlyTheInnerOneSorted) {
   EXPECT_EQ(controller.GetRowCount(), 2 + 5 + 6) << "every group and record shows once expanded";
   controller.DataControllerInfo()->CollapseAll();
   EXPECT_EQ(controller.GetRowCount(), 2);
+}
+
+// Hundreds of groups, as a grid holds them: every order the engine writes is
+// the one a plain stable sort of the (summary, group value) pairs gives, for
+// integer and real sums (negative ones, and 0 beside -0, among them), both
+// directions, and after the groups stood in another summary's order.
+TEST_F(SummarySortFixture, ManyGroupsComeOutAsAStableSortOfTheirSummariesGives) {
+  struct Case {
+    const char* name;
+    bool real;
+    TkvDataSortOrder order;
+  } cases[] = {{"integers ascending", false, soAscending},
+               {"integers descending", false, soDescending},
+               {"reals ascending", true, soAscending},
+               {"reals descending", true, soDescending}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TComponent caseOwner(nullptr);
+    TSummarySortController sorted(&caseOwner);
+    TColumn name("Name"), amount("Amount");
+    sorted.AddItem(&name);
+    sorted.SetValueTypeClass(0, TkvStringValueType::StaticClass());
+    sorted.AddItem(&amount);
+    sorted.SetValueTypeClass(1, c.real ? TkvValueTypeClass(TkvFloatValueType::StaticClass())
+                                        : TkvValueTypeClass(TkvIntegerValueType::StaticClass()));
+    constexpr int kGroups = 700;
+    // Group g holds two records; their sum repeats every 97 groups, some below 0.
+    std::vector<std::pair<double, String>> expected;
+    sorted.BeginUpdate();
+    sorted.SetRecordCount(2 * kGroups);
+    for (int g = 0; g < kGroups; ++g) {
+      const int base = (g * 37) % 97 - 40;
+      const String group = Format("G%04d", {g});
+      for (int k = 0; k < 2; ++k) {
+        sorted.SetValue(2 * g + k, 0, Variant(group));
+        if (c.real)
+          sorted.SetValue(2 * g + k, 1, Variant(base == 0 ? (k == 0 ? -0.0 : 0.0) : base * 0.25 + k * 0.125));
+        else
+          sorted.SetValue(2 * g + k, 1, Variant(base * 1000 + k));
+      }
+      expected.emplace_back(c.real ? (base == 0 ? 0.0 : base * 0.5 + 0.125) : base * 2000.0 + 1, group);
+    }
+    sorted.EndUpdate();
+    TkvDataSummaryItems* items = sorted.Summary()->DefaultGroupSummaryItems();
+    TkvDataSummaryItem* sum = items->AddItem(&amount, spGroup, skSum, "");
+    TkvDataSummaryItem* count = items->AddItem(&amount, spGroup, skCount, "");
+    sorted.Groups()->ChangeGrouping(0, 0);
+    if (c.order == soDescending) sorted.ChangeSorting(0, soDescending);
+    // The group values' own order, which ties keep.
+    std::sort(expected.begin(), expected.end(),
+              [&](const auto& A, const auto& B) { return c.order == soDescending ? A.second > B.second : A.second < B.second; });
+    const auto order = [&]() {
+      std::vector<String> names;
+      TkvDataGroups* groups = sorted.DataControllerInfo()->Groups();
+      for (int i = 0; i < groups->Count(); ++i)
+        names.push_back(VarToStr(sorted.GetValue(
+            sorted.DataControllerInfo()->GetRecordIndexByListIndex(groups->GetFirstRecordListIndex(i)), 0)));
+      return names;
+    };
+    const auto byValue = [&](std::vector<std::pair<double, String>> AGroups) {
+      std::stable_sort(AGroups.begin(), AGroups.end(), [&](const auto& A, const auto& B) {
+        return c.order == soDescending ? A.first > B.first : A.first < B.first;
+      });
+      std::vector<String> names;
+      for (const auto& group : AGroups) names.push_back(group.second);
+      return names;
+    };
+    sum->SetSorted(true);
+    EXPECT_EQ(order(), byValue(expected));
+    // Sorting the sorted list again finds its groups out of their values'
+    // order and breaks the ties by those values: nothing moves.
+    {
+      TkvGridSortingBySummaryEngine again(sorted.DataControllerInfo());
+      again.Sort();
+    }
+    EXPECT_EQ(order(), byValue(expected));
+    TkvDataGroups* groups = sorted.DataControllerInfo()->Groups();
+    for (int i = 0; i < groups->Count(); ++i) EXPECT_EQ(groups->Items(i).RowIndex, i) << "collapsed rows in order";
+    sorted.DataControllerInfo()->ExpandAll();
+    EXPECT_EQ(sorted.GetRowCount(), 3 * kGroups);
+    for (int r = 0; r < 2 * kGroups; r += 37) {
+      const int row = sorted.GetRowIndexByRecordIndexNoExpand(r);
+      ASSERT_GE(row, 0) << "record " << r;
+      EXPECT_EQ(sorted.GetRowInfo(row).RecordIndex, r);
+    }
+    // Equal counts everywhere: the group values' order again.
+    sum->SetSorted(false);
+    count->SetSorted(true);
+    std::vector<String> byName;
+    for (const auto& group : expected) byName.push_back(group.second);
+    EXPECT_EQ(order(), byName);
+  }
 }
 
 class TExposedEngine : public TkvGridSortingBySummaryEngine {
