@@ -520,6 +520,15 @@ enum : Word {
   kvdcPrevFocus = 512,
 };
 
+// What two records are compared on a field for: their order in a sort,
+// whether they fall into one group, or whether their values are alike (a
+// search for records with given values).
+enum : int {
+  kvcmSorting = 0,
+  kvcmGrouping = 1,
+  kvcmLocating = 2,
+};
+
 struct TkvSortKeys;
 
 class TkvCustomDataControllerInfo : public TObject {
@@ -626,6 +635,9 @@ class TkvCustomDataControllerInfo : public TObject {
   // controller needs the record compare (nothing is changed then).
   bool SortByKeys();
   bool SameGroupByKeys(int A, int B, int ALevel) const;
+  // Whether the keys of the sort can tell the groups of ALevels levels apart
+  // (reading the keys of the levels grouped by derived values).
+  bool PrepareGroupKeys(int ALevels);
   void BuildGroups();
   void PrepareCompareModes();
   void ResetCompareModes();
@@ -1872,11 +1884,20 @@ class TkvCustomDataController : public TPersistent {
   // Whether the engine may sort by keys read out of the storage instead of
   // calling CompareRecordsByField for each pair. A controller that replaces
   // CompareRecordsByField, CompareRecordsBySortingField or CompareRecordIndexes
-  // answers False.
+  // answers False, unless what it compares otherwise are the derived values below.
   virtual bool SortsByStoredKeys() const { return true; }
-  virtual int CompareRecordsByField(int ARecordIndex1, int ARecordIndex2, TkvCustomDataField* AField);
+  // A field whose records CompareRecordsByField compares for AMode (kvcm*) by
+  // a value derived from each record, with VarCompareEx, rather than by its
+  // stored value; the engine's keys are then read from these values.
+  virtual bool IsComparedByDerivedValue(TkvCustomDataField*, int) { return false; }
+  virtual Variant GetDerivedCompareValue(int ARecordIndex, TkvCustomDataField* AField, int) {
+    return GetComparedValue(ARecordIndex, AField);
+  }
+  virtual int CompareRecordsByField(int ARecordIndex1, int ARecordIndex2, TkvCustomDataField* AField,
+                                    int AMode = kvcmSorting);
   virtual int CompareRecordIndexes(int A, int B) const { return A - B; }
-  virtual int CompareRecordsBySortingField(int ARecordIndex1, int ARecordIndex2, const TkvDataSortInfo& ASortInfo);
+  virtual int CompareRecordsBySortingField(int ARecordIndex1, int ARecordIndex2, const TkvDataSortInfo& ASortInfo,
+                                           int AMode = kvcmSorting);
   virtual bool IsCustomCompareField(TkvCustomDataField* AField) const;
   virtual bool NeedsStringConversion(TkvCustomDataField* AField) const;
   virtual bool IsSortByDisplayText(TkvCustomDataField* AField) const;

@@ -531,7 +531,8 @@ bool TkvCustomDataController::DoFilterRecord(int ARecordIndex) {
 
 // Comparison ------------------------------------------------------------------------------
 
-int TkvCustomDataController::CompareRecordsByField(int ARecordIndex1, int ARecordIndex2, TkvCustomDataField* AField) {
+int TkvCustomDataController::CompareRecordsByField(int ARecordIndex1, int ARecordIndex2, TkvCustomDataField* AField,
+                                                  int) {
   const bool byHandler = fOnCompare && !AField->IsInternalField();
   if (byHandler || IsCustomCompareField(AField)) {
     const Variant v1 = GetComparedValue(ARecordIndex1, AField);
@@ -555,8 +556,8 @@ int TkvCustomDataController::CompareRecordsByField(int ARecordIndex1, int ARecor
 }
 
 int TkvCustomDataController::CompareRecordsBySortingField(int ARecordIndex1, int ARecordIndex2,
-                                                          const TkvDataSortInfo& ASortInfo) {
-  const int result = CompareRecordsByField(ARecordIndex1, ARecordIndex2, ASortInfo.Field);
+                                                          const TkvDataSortInfo& ASortInfo, int AMode) {
+  const int result = CompareRecordsByField(ARecordIndex1, ARecordIndex2, ASortInfo.Field, AMode);
   return ASortInfo.SortOrder == soDescending ? -result : result;
 }
 
@@ -609,7 +610,7 @@ int TkvCustomDataController::FindRecordByFieldValues(int ARecordIndex, const std
   for (int record = 0; record < GetRecordCount(); ++record) {
     bool match = true;
     for (TkvCustomDataField* field : AFields) {
-      if (CompareRecordsByField(record, ARecordIndex, field) != 0) {
+      if (CompareRecordsByField(record, ARecordIndex, field, kvcmLocating) != 0) {
         match = false;
         break;
       }

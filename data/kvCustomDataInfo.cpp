@@ -266,7 +266,8 @@ int TkvCustomDataControllerInfo::CompareRecords(int A, int B) {
     }
   }
   for (int i = 0; i < fTotalSortingFieldList->Count(); ++i) {
-    const int result = fDataController->CompareRecordsBySortingField(A, B, fTotalSortingFieldList->Items(i));
+    const int result =
+        fDataController->CompareRecordsBySortingField(A, B, fTotalSortingFieldList->Items(i), kvcmSorting);
     if (result != 0) return result;
   }
   return fDataController->CompareRecordIndexes(A, B);
@@ -290,7 +291,7 @@ int TkvCustomDataControllerInfo::CompareGroupLevel(int A, int B, int ALevel) {
       if (B == editing) B = after;
     }
   }
-  return fDataController->CompareRecordsBySortingField(A, B, fTotalSortingFieldList->Items(ALevel));
+  return fDataController->CompareRecordsBySortingField(A, B, fTotalSortingFieldList->Items(ALevel), kvcmGrouping);
 }
 
 // The recalculation ------------------------------------------------------------------
@@ -470,10 +471,14 @@ struct TkvSortKeyColumn {
 };
 
 // The keys of one sort: a column per sorting field (-1: a field without values,
-// equal everywhere), kept until the groups are built.
+// equal everywhere), kept until the groups are built; and the columns of the
+// grouping levels whose groups the controller tells apart by other values
+// than it sorts by.
 struct TkvSortKeys {
   std::vector<TkvSortKeyColumn> Columns;
   std::vector<int> ColumnOfField;
+  std::vector<TkvSortKeyColumn> GroupColumns;
+  std::vector<int> GroupColumnOfLevel;
 };
 
 namespace {
@@ -503,6 +508,24 @@ int CompareColumn(const TkvSortKeyColumn& C, int A, int B) {
   return C.Descending ? -result : result;
 }
 
+// A column of derived values (as the controller compares them for AMode):
+// Null first, then dates and reals by number. False for any other value.
+bool ReadDerivedKeys(TkvCustomDataController* AController, TkvCustomDataField* AField, int AMode,
+                     const std::vector<int>& ARecords, int ARecordCount, TkvSortKeyColumn& AColumn) {
+  AColumn.Text = false;
+  AColumn.Rank.assign(static_cast<size_t>(ARecordCount), 0);
+  AColumn.Keys.assign(static_cast<size_t>(ARecordCount), 0);
+  for (int record : ARecords) {
+    const Variant value = AController->GetDerivedCompareValue(record, AField, AMode);
+    const TVarType type = VarType(value);
+    if (type == varNull) continue;
+    if (type != varDate && type != varDouble) return false;
+    if (!FixedOrderKey(value.AsDouble(), AColumn.Keys[static_cast<size_t>(record)])) return false;
+    AColumn.Rank[static_cast<size_t>(record)] = 2;
+  }
+  return true;
+}
+
 struct TKeyEntry {
   std::uint64_t Key;
   int Record;
@@ -527,21 +550,29 @@ bool TkvCustomDataControllerInfo::SortByKeys() {
   const TkvDataStorage* storage = c->DataStorage();
   const int records = c->GetRecordCount();
   auto keys = std::make_unique<TkvSortKeys>();
-  // The compare modes were prepared: -1 is the storage's typed compare.
+  // The compare modes were prepared: -1 is the storage's typed compare. A
+  // field the controller compares by derived values is keyed by those.
   std::vector<TkvValueDef*> defs;
+  std::vector<TkvCustomDataField*> derived;
   for (int i = 0; i < fTotalSortingFieldList->Count(); ++i) {
     const TkvDataSortInfo& info = fTotalSortingFieldList->Items(i);
-    if (info.Field->CompareMode() != -1) return false;
-    TkvValueDef* def = info.Field->ValueDef();
-    if (!def) {
-      keys->ColumnOfField.push_back(-1);
-      continue;
+    TkvValueDef* def = nullptr;
+    if (c->IsComparedByDerivedValue(info.Field, kvcmSorting)) {
+      derived.push_back(info.Field);
+    } else {
+      if (info.Field->CompareMode() != -1) return false;
+      def = info.Field->ValueDef();
+      if (!def) {
+        keys->ColumnOfField.push_back(-1);
+        continue;
+      }
+      if (def->Owner() != storage->ValueDefs()) return false;
+      derived.push_back(nullptr);
     }
-    if (def->Owner() != storage->ValueDefs()) return false;
     keys->ColumnOfField.push_back(static_cast<int>(defs.size()));
     defs.push_back(def);
     TkvSortKeyColumn column;
-    column.Text = def->ValueTypeClass()->ComparesAsBytes();
+    column.Text = def && def->ValueTypeClass()->ComparesAsBytes();
     column.Descending = info.SortOrder == soDescending;
     keys->Columns.push_back(std::move(column));
   }
@@ -568,6 +599,10 @@ bool TkvCustomDataControllerInfo::SortByKeys() {
   // The keys are read in record order, the order the buffers were made in.
   for (size_t k = 0; k < defs.size(); ++k) {
     TkvSortKeyColumn& column = keys->Columns[k];
+    if (derived[k]) {
+      if (!ReadDerivedKeys(c, derived[k], kvcmSorting, fRecordList, records, column)) return false;
+      continue;
+    }
     const TkvValueDef* def = defs[k];
     const TkvValueTypeMeta* type = def->ValueTypeClass();
     column.Rank.assign(static_cast<size_t>(records), 0);
@@ -679,8 +714,32 @@ bool TkvCustomDataControllerInfo::SortByKeys() {
 }
 
 bool TkvCustomDataControllerInfo::SameGroupByKeys(int A, int B, int ALevel) const {
-  const int column = fSortKeys->ColumnOfField[static_cast<size_t>(ALevel)];
+  const auto level = static_cast<size_t>(ALevel);
+  if (level < fSortKeys->GroupColumnOfLevel.size() && fSortKeys->GroupColumnOfLevel[level] >= 0)
+    return CompareColumn(fSortKeys->GroupColumns[static_cast<size_t>(fSortKeys->GroupColumnOfLevel[level])], A, B) == 0;
+  const int column = fSortKeys->ColumnOfField[level];
   return column < 0 || CompareColumn(fSortKeys->Columns[static_cast<size_t>(column)], A, B) == 0;
+}
+
+bool TkvCustomDataControllerInfo::PrepareGroupKeys(int ALevels) {
+  if (!fSortKeys || static_cast<int>(fSortKeys->ColumnOfField.size()) < ALevels) return false;
+  fSortKeys->GroupColumns.clear();
+  fSortKeys->GroupColumnOfLevel.assign(static_cast<size_t>(ALevels), -1);
+  for (int level = 0; level < ALevels; ++level) {
+    TkvCustomDataField* field = fTotalSortingFieldList->Items(level).Field;
+    if (fDataController->IsComparedByDerivedValue(field, kvcmGrouping)) {
+      TkvSortKeyColumn column;
+      if (!ReadDerivedKeys(fDataController, field, kvcmGrouping, fRecordList, fDataController->GetRecordCount(),
+                           column))
+        return false;
+      fSortKeys->GroupColumnOfLevel[static_cast<size_t>(level)] = static_cast<int>(fSortKeys->GroupColumns.size());
+      fSortKeys->GroupColumns.push_back(std::move(column));
+    } else if (fDataController->IsComparedByDerivedValue(field, kvcmSorting)) {
+      // Sorted by derived values, grouped by stored ones: no keys for that.
+      return false;
+    }
+  }
+  return true;
 }
 
 void TkvCustomDataControllerInfo::BuildGroups() {
@@ -707,11 +766,10 @@ void TkvCustomDataControllerInfo::BuildGroups() {
   // The keys of the sort tell the groups apart, unless an edited record must
   // be compared through its saved copy or beside its neighbour.
   const TkvCustomDataProvider* provider = fDataController->Provider();
-  const bool byKeys = fSortKeys && static_cast<int>(fSortKeys->ColumnOfField.size()) >= levels &&
-                      provider->SavedRecordIndex() >= 0 && provider->RecordBefore() == kvNoEditingRecord &&
-                      provider->RecordAfter() == kvNoEditingRecord;
   PrepareCompareModes();
   try {
+    const bool byKeys = provider->SavedRecordIndex() >= 0 && provider->RecordBefore() == kvNoEditingRecord &&
+                        provider->RecordAfter() == kvNoEditingRecord && PrepareGroupKeys(levels);
     for (int level = 0; level < levels; ++level) openGroup(level, 0, fRecordList[0]);
     for (int p = 1; p < count; ++p) {
       const int record = fRecordList[static_cast<size_t>(p)];

@@ -117,11 +117,43 @@ String TkvGridDataController::GetFilterDisplayText(int ARecordIndex, int AItemIn
   TkvCustomGridTableView* view = GetTableView();
   TkvCustomGridTableViewData* data = view ? view->TableViewData() : nullptr;
   if (data && AItemIndex >= 0 && AItemIndex < view->ItemCount() && data->IsItemDateRangesUsed(view->Items(AItemIndex), 2)) {
+    // The caption of the grouping range of the record's date; outside every
+    // range (or without ranges) the text of the day.
     String text;
-    data->GetDateRangeDisplayText(ARecordIndex, AItemIndex, text, 2);
+    data->GetDateRangeDisplayText(ARecordIndex, AItemIndex, text, 1);
     if (!text.empty()) return text;
   }
   return TkvDataController::GetFilterDisplayText(ARecordIndex, AItemIndex);
+}
+
+namespace {
+TkvCustomGridTableViewData* DateRangesOf(const TkvGridDataController* AController, TkvCustomDataField* AField,
+                                         int AMode) {
+  TkvCustomGridTableView* view = AController->GetTableView();
+  TkvCustomGridTableViewData* data = view ? view->TableViewData() : nullptr;
+  return data && AField && data->IsFieldComparedByDateRanges(AField, AMode) ? data : nullptr;
+}
+}  // namespace
+
+int TkvGridDataController::CompareRecordsByField(int ARecordIndex1, int ARecordIndex2, TkvCustomDataField* AField,
+                                                 int AMode) {
+  if (TkvCustomGridTableViewData* data = DateRangesOf(this, AField, AMode))
+    return data->CompareDateRangeValues(AField, GetComparedValue(ARecordIndex1, AField), AMode,
+                                        GetComparedValue(ARecordIndex2, AField));
+  return TkvDataController::CompareRecordsByField(ARecordIndex1, ARecordIndex2, AField, AMode);
+}
+
+bool TkvGridDataController::IsComparedByDerivedValue(TkvCustomDataField* AField, int AMode) {
+  return DateRangesOf(this, AField, AMode) != nullptr;
+}
+
+Variant TkvGridDataController::GetDerivedCompareValue(int ARecordIndex, TkvCustomDataField* AField, int AMode) {
+  const Variant value = GetComparedValue(ARecordIndex, AField);
+  TkvCustomGridTableViewData* data = DateRangesOf(this, AField, AMode);
+  if (!data) return value;
+  Variant result;
+  data->GetDateRangeValue(dynamic_cast<TkvCustomGridTableItem*>(AField->Item()), value, result, AMode);
+  return result;
 }
 
 TCollectionItemClass TkvGridDataController::GetSummaryItemClass() const {

@@ -102,9 +102,17 @@ class TkvGridDataController : public TkvDataController {
   // The item's own setting, the default for its default.
   bool GetItemSortByDisplayText(int AItemIndex, bool ADefault) const override;
   // An item that filters by the day alone is filtered, and its values are
-  // listed, by the day of each record.
+  // listed, by the day of each record, captioned by the grouping range that
+  // holds it.
   Variant GetFilterDataValue(int ARecordIndex, TkvCustomDataField* AField) const override;
   String GetFilterDisplayText(int ARecordIndex, int AItemIndex) const override;
+  // A field the view data compares by date ranges for the mode (sorting,
+  // grouping) is compared by the ranges' values of its records, which the
+  // engine's keys are read from as well.
+  int CompareRecordsByField(int ARecordIndex1, int ARecordIndex2, TkvCustomDataField* AField,
+                            int AMode = kvcmSorting) override;
+  bool IsComparedByDerivedValue(TkvCustomDataField* AField, int AMode) override;
+  Variant GetDerivedCompareValue(int ARecordIndex, TkvCustomDataField* AField, int AMode) override;
 
  protected:
   // "Data": a 32-bit size, then the controller's own record stream; written

@@ -3,13 +3,13 @@
 // and the tree is written back.
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <utility>
 
+#include "data/kvDataStorage.h"
 #include "foundation/kvVariants.h"
 #include "grid/kvGridCustomView.h"
 
@@ -51,16 +51,6 @@ int CompareSummaryValues(const Variant& V1, const Variant& V2) {
   int result = VarCompareEx(V1, V2);
   if (result < 0 && VarCompareEx(V2, V1) < 0) result = VarCompareForSort(V1, V2);
   return result;
-}
-
-// Keys whose unsigned order is the order of the numbers: an integer with its
-// sign bit turned over; a finite double by its bits, a negative one inverted
-// (and -0 as 0, which it equals).
-std::uint64_t IntegerKey(Int64 AValue) { return static_cast<std::uint64_t>(AValue) ^ (std::uint64_t{1} << 63); }
-
-std::uint64_t DoubleKey(double AValue) {
-  const auto bits = std::bit_cast<std::uint64_t>(AValue == 0 ? 0.0 : AValue);
-  return bits >> 63 ? ~bits : bits | (std::uint64_t{1} << 63);
 }
 
 struct TChildKey {
@@ -271,13 +261,13 @@ bool TkvGridSortingBySummaryEngine::SortByNumbers(TkvDataGroupNode* ANode, int A
     } else if (VarType(value) != type) {
       return false;
     }
-    std::uint64_t key;
+    std::uint64_t key = 0;
     if (type == varDouble) {
       const double number = value.AsDouble();
       if (!std::isfinite(number)) return false;
-      key = DoubleKey(number);
+      FixedOrderKey(number, key);
     } else {
-      key = IntegerKey(value.AsInt64());
+      FixedOrderKey(value.AsInt64(), key);
     }
     keys[i] = {descending ? ~key : key, static_cast<int>(i)};
   }

@@ -187,6 +187,17 @@ TDateTime GroupingDateOf(TkvCustomGridTableItem* AItem, const Variant& AValue) {
   return AItem && AItem->GroupingDateRanges()->UsesTime() ? date : TDateTime(Trunc(date));
 }
 
+// Whether the dates in their own order keep each group of the ranges
+// together: so they do when the first range is a run of the calendar (a day,
+// a month, a year), which holds every date. Ranges around today do not (the
+// days of this week before and after yesterday, today and tomorrow).
+bool RangesFollowDates(const TkvGridDateRanges* ARanges) {
+  if (ARanges->IsEmpty()) return true;
+  const TClass first = ARanges->Items(0)->ClassType();
+  return first == TkvGridDayRange::StaticClass() || first == TkvGridMonthRange::StaticClass() ||
+         first == TkvGridYearRange::StaticClass();
+}
+
 }  // namespace
 
 bool TkvCustomGridTableViewData::GetItemDisplayText(int ARecordIndex, int AItemIndex, int AKind, bool AForGrouping,
@@ -262,10 +273,12 @@ bool TkvCustomGridTableViewData::IsFieldComparedByDateRanges(TkvCustomDataField*
   if (!item || (AMode != 0 && AMode != 1) || !IsItemDateRangesUsed(item, 1)) return false;
   if (AMode == 1) return true;
   // Sorting: a grouped item only; the innermost grouping level only when its
-  // ranges sort by the time of day.
+  // ranges sort by the time of day or do not follow the dates' order.
   const int groupIndex = item->GroupIndex();
   if (groupIndex == -1) return false;
-  return groupIndex != item->GridView()->GroupedItemCount() - 1 || item->GroupingDateRanges()->NeedsSortByTime();
+  const TkvGridDateRanges* ranges = item->GroupingDateRanges();
+  return groupIndex != item->GridView()->GroupedItemCount() - 1 || ranges->NeedsSortByTime() ||
+         !RangesFollowDates(ranges);
 }
 
 TkvGridFilterValueList* TkvCustomGridTableViewData::CreateFilterValueList() {

@@ -464,4 +464,98 @@ TEST_F(ItemRanges, SortingComparesByRangesOnlyForOuterOrTimedGroupingLevels) {
             0);
 }
 
+// A grouped date item through the data controller: by month as the only and
+// as the outer level, by the ranges around today (whose groups the dates' own
+// order would tear apart) and by the hour across days. The rows, group
+// captions and records in each group, are the same whether the engine sorts
+// and groups by its keys or compares every pair (an OnCompare handler).
+TEST_F(ItemRanges, RecordsSortAndGroupByTheRangesOnBothRoads) {
+  TkvCustomDataController* controller = view->DataController();
+  const TDateTime dates[] = {At(Day(2026, 12, 28), 9, 0), Day(2026, 12, 29), At(kToday, 8, 0),
+                             Day(2026, 12, 31), Day(2027, 1, 1), Day(2026, 12, 3),
+                             Day(2026, 11, 15), Day(2026, 12, 5), At(Day(2026, 3, 3), 10, 15),
+                             At(Day(2026, 3, 9), 10, 50)};
+  const char* others[] = {"b", "a", "c", "a", "a", "b", "a", "a", "b", "a", "c"};
+  controller->SetRecordCount(11);
+  for (int r = 0; r < 11; ++r) {
+    controller->SetValue(r, 0, r < 10 ? VarFromDateTime(dates[r]) : Variant::Null());
+    controller->SetValue(r, 1, Variant(String(others[r])));
+  }
+  view->DateTimeHandling()->SetMonthFormat("mm.yyyy");
+  view->DateTimeHandling()->SetHourFormat("hh");
+  // Group rows as "[caption]", data rows as their record numbers.
+  const auto layout = [&](bool APairwise, bool AOuter, TkvDataSortOrder AOrder) {
+    controller->SetOnCompare(APairwise ? TkvDataControllerCompareEvent::Function(
+                                             [](TkvCustomDataController*, int, int, int, const Variant& V1,
+                                                const Variant& V2, int& ACompare) { ACompare = VarCompareEx(V1, V2); },
+                                             this)
+                                       : TkvDataControllerCompareEvent());
+    item->SetGroupIndex(-1);
+    other->SetGroupIndex(-1);
+    item->SetGroupIndex(0);
+    item->SetSortOrder(AOrder);
+    if (AOuter) other->SetGroupIndex(1);
+    controller->DataControllerInfo()->ExpandAll();
+    String rows;
+    for (int row = 0; row < controller->GetRowCount(); ++row) {
+      const TkvRowInfo info = controller->GetRowInfo(row);
+      String text;
+      if (info.Level == 0) {
+        Data()->GetDateRangeDisplayText(info.RecordIndex, 0, text, 1);
+        text = "[" + text + "]";
+      } else if (info.Level == 1 && AOuter) {
+        text = "[" + controller->GetDisplayText(info.RecordIndex, 1) + "]";
+      } else {
+        text = IntToStr(info.RecordIndex);
+      }
+      rows += (rows.empty() ? "" : " ") + text;
+    }
+    return rows;
+  };
+  struct Case {
+    const char* name;
+    TkvGridDateTimeGrouping grouping;
+    bool outer;
+    TkvDataSortOrder order;
+    const char* rows;
+  } cases[] = {
+      {"by month", dtgByMonth, false, soAscending, "[] 10 [03.2026] 8 9 [11.2026] 6 [12.2026] 5 7 0 1 2 3 [01.2027] 4"},
+      {"by month, then by the other item", dtgByMonth, true, soAscending,
+       "[] [c] 10 [03.2026] [a] 9 [b] 8 [11.2026] [a] 6 [12.2026] [a] 1 3 7 [b] 0 5 [c] 2 [01.2027] [a] 4"},
+      {"around today", dtgRelativeToToday, false, soAscending,
+       "[] 10 [This year] 8 9 [Last month] 6 [This month] 5 7 [This week] 0 4 [Yesterday] 1 [Today] 2 [Tomorrow] 3"},
+      {"around today, descending", dtgRelativeToToday, false, soDescending,
+       "[Tomorrow] 3 [Today] 2 [Yesterday] 1 [This week] 0 4 [This month] 5 7 [Last month] 6 [This year] 8 9 [] 10"},
+      {"by the hour", dtgByHour, false, soAscending, "[] 10 [00] 1 3 4 5 6 7 [08] 2 [09] 0 [10] 8 9"},
+  };
+  for (const Case& c : cases) {
+    item->SetDateTimeGrouping(c.grouping);
+    EXPECT_EQ(layout(false, c.outer, c.order), c.rows) << c.name << ", by keys";
+    EXPECT_EQ(layout(true, c.outer, c.order), c.rows) << c.name << ", pair by pair";
+  }
+}
+
+// The filter's text of a record of an item that filters by the day is the
+// caption of its grouping range; without grouping ranges, and outside them,
+// the day's own text; an item that keeps the time has its plain text.
+TEST_F(ItemRanges, TheFilterTextOfADayIsItsGroupingRangesCaption) {
+  TkvCustomDataController* controller = view->DataController();
+  SetDates({At(kToday, 8, 30), Day(2026, 12, 28), Day(2001, 5, 5)});
+  view->DateTimeHandling()->SetIgnoreTimeForFiltering(true);
+  view->DateTimeHandling()->SetMonthFormat("mmmm yyyy");
+  const auto dayText = [&](int ARecord) {
+    const TDateTime day = Trunc(controller->GetValue(ARecord, 0).AsDateTime());
+    return item->CurrentProperties()->GetDisplayText(VarFromDateTime(day), false);
+  };
+  EXPECT_EQ(controller->GetFilterDisplayText(0, 0), dayText(0)) << "no grouping ranges";
+  item->SetDateTimeGrouping(dtgByMonth);
+  EXPECT_EQ(controller->GetFilterDisplayText(0, 0), FormatDateTime("mmmm yyyy", kToday));
+  item->SetDateTimeGrouping(dtgRelativeToToday);
+  EXPECT_EQ(controller->GetFilterDisplayText(0, 0), "Today");
+  EXPECT_EQ(controller->GetFilterDisplayText(1, 0), "This week");
+  EXPECT_EQ(controller->GetFilterDisplayText(2, 0), dayText(2)) << "outside every range";
+  view->DateTimeHandling()->SetIgnoreTimeForFiltering(false);
+  EXPECT_EQ(controller->GetFilterDisplayText(0, 0), controller->GetDisplayText(0, 0));
+}
+
 }  // namespace

@@ -114,8 +114,9 @@ TEST_F(SummarySortFixture, TwoLevelsWithOnlyTheInnerOneSorted) {
 
 // Hundreds of groups, as a grid holds them: every order the engine writes is
 // the one a plain stable sort of the (summary, group value) pairs gives, for
-// integer and real sums (negative ones, and 0 beside -0, among them), both
-// directions, and after the groups stood in another summary's order.
+// integer and real sums (negative ones, and sums of -0 beside sums of 0),
+// both directions, and when the sorted groups are sorted once more; each
+// record's row is found again afterwards.
 TEST_F(SummarySortFixture, ManyGroupsComeOutAsAStableSortOfTheirSummariesGives) {
   struct Case {
     const char* name;
@@ -146,7 +147,7 @@ TEST_F(SummarySortFixture, ManyGroupsComeOutAsAStableSortOfTheirSummariesGives) 
       for (int k = 0; k < 2; ++k) {
         sorted.SetValue(2 * g + k, 0, Variant(group));
         if (c.real)
-          sorted.SetValue(2 * g + k, 1, Variant(base == 0 ? (k == 0 ? -0.0 : 0.0) : base * 0.25 + k * 0.125));
+          sorted.SetValue(2 * g + k, 1, Variant(base == 0 ? (g % 2 ? 0.0 : -0.0) : base * 0.25 + k * 0.125));
         else
           sorted.SetValue(2 * g + k, 1, Variant(base * 1000 + k));
       }
@@ -159,8 +160,9 @@ TEST_F(SummarySortFixture, ManyGroupsComeOutAsAStableSortOfTheirSummariesGives) 
     sorted.Groups()->ChangeGrouping(0, 0);
     if (c.order == soDescending) sorted.ChangeSorting(0, soDescending);
     // The group values' own order, which ties keep.
-    std::sort(expected.begin(), expected.end(),
-              [&](const auto& A, const auto& B) { return c.order == soDescending ? A.second > B.second : A.second < B.second; });
+    std::sort(expected.begin(), expected.end(), [&](const auto& A, const auto& B) {
+      return c.order == soDescending ? A.second > B.second : A.second < B.second;
+    });
     const auto order = [&]() {
       std::vector<String> names;
       TkvDataGroups* groups = sorted.DataControllerInfo()->Groups();
