@@ -1411,9 +1411,18 @@ bool TkvGridTableView::NeedsSizeChangeOnResize() {
          (fPreview && fPreview->Active()) || IsMaster();
 }
 
+bool TkvGridTableView::CanOffsetRecords(int ARecordCountDelta) {
+  return TkvCustomGridTableView::CanOffsetRecords(ARecordCountDelta) && !IsMaster();
+}
+
+bool TkvGridTableView::IsRecordHeightDependsOnData() {
+  return TkvCustomGridTableView::IsRecordHeightDependsOnData() || (fPreview->Active() && fPreview->AutoHeight());
+}
+
 bool TkvGridTableView::IsRecordCellSelected(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem,
                                             TkvCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfoFocus) {
-  if (OptionsSelection()->CellMultiSelect() && ARecord && ARecord->IsData() && !ARecord->IsNewItemRecord()) {
+  auto* row = dynamic_cast<TkvCustomGridRow*>(ARecord);
+  if (OptionsSelection()->CellMultiSelect() && row && row->SupportsCellMultiSelect()) {
     auto* column = dynamic_cast<TkvGridColumn*>(AItem);
     const bool focusedCell = AItem && AItem == FocusedItem() &&
                              (AUseViewInfoFocus ? ViewInfoRecordFocused(ARecord) : IsRecordFocusDrawn(ARecord));

@@ -763,6 +763,10 @@ class TkvGridTableView : public TkvCustomGridTableView {
   void AssignSettings(TkvCustomGridView* ASource) override;
   void DetailDataChanged(TkvCustomGridView* ADetail) override;
   bool NeedsSizeChangeOnResize() override;
+  // A master's rows do not move by whole records: their details lie between.
+  bool CanOffsetRecords(int ARecordCountDelta) override;
+  // A preview that sizes itself to its text makes every row's height its own.
+  bool IsRecordHeightDependsOnData() override;
   bool IsRecordCellSelected(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem,
                             TkvCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfoFocus) override;
   void GetItemsForClipboard(std::vector<TkvCustomGridTableItem*>& AItems, bool ACopyAll) override;

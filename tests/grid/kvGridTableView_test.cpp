@@ -347,7 +347,14 @@ TEST_F(TableFixture, ThePreviewColumnLeavesTheVisibleColumns) {
   view->GetItemsForClipboard(copied, false);
   EXPECT_EQ(copied, (std::vector<TkvCustomGridTableItem*>{a, b}));
 
+  // A preview sizing itself to its text makes each row's height its own.
+  EXPECT_TRUE(view->IsRecordHeightDependsOnData());
+  view->Preview()->SetAutoHeight(false);
+  EXPECT_FALSE(view->IsRecordHeightDependsOnData());
+  view->Preview()->SetAutoHeight(true);
+
   view->Preview()->SetColumn(nullptr);
+  EXPECT_FALSE(view->IsRecordHeightDependsOnData());
   EXPECT_EQ(view->VisibleColumnCount(), 2);
   EXPECT_EQ(b->VisibleIndex(), 1);
   view->Preview()->SetColumn(b);
@@ -717,6 +724,16 @@ TEST_F(FitFixture, AForcedWidthStoresTheAutomaticWidthsBeforeAndAfter) {
   EXPECT_EQ(sized, std::vector<TkvGridColumn*>{a});
   a->ApplyBestFit(true, false);
   EXPECT_EQ(sized.size(), 1u);
+}
+
+TEST_F(TableFixture, AMastersRowsAreNotMovedByWholeRecords) {
+  TkvGridLevel* level = NewLevel(grid->RootLevel(), view);
+  view->DataController()->SetRecordCount(3);
+  ASSERT_TRUE(view->IsVisible());
+  EXPECT_TRUE(view->CanOffsetRecords(1));
+  NewLevel(level, NewView());
+  ASSERT_TRUE(view->IsMaster());
+  EXPECT_FALSE(view->CanOffsetRecords(1));
 }
 
 TEST_F(TableFixture, ANewColumnHasItsDefaults) {
