@@ -28,6 +28,29 @@ bool IsBlankValue(const Variant& AValue) {
   return VarIsNull(AValue) || VarIsEmpty(AValue) || (IsTextValue(AValue) && AValue.AsString().empty());
 }
 
+// The controller's filter-row-applying flag, set while the filter row writes
+// into the filter: the filtering moves the data controller's focus, and the
+// filter row keeps the focus meanwhile.
+class TFilterRowApplying {
+ public:
+  explicit TFilterRowApplying(TkvCustomGridRecord* ARow)
+      : fView(ARow->GetGridView()), fController(dynamic_cast<TkvGridTableController*>(ARow->GetController())) {
+    if (!fController) return;
+    fOld = fController->FilterRowApplying();
+    fController->SetFilterRowApplying(true);
+  }
+  ~TFilterRowApplying() {
+    if (fController && fView) fController->SetFilterRowApplying(fOld);
+  }
+  TFilterRowApplying(const TFilterRowApplying&) = delete;
+  TFilterRowApplying& operator=(const TFilterRowApplying&) = delete;
+
+ private:
+  TWeakRef<TkvCustomGridView> fView;
+  TkvGridTableController* fController;
+  bool fOld = false;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -129,12 +152,14 @@ void TkvGridFilterRow::SetValue(int AItemIndex, const Variant& AValue) {
   if (!item) return;
   TkvDataFilterCriteria* filter = GetDataController()->Filter();
   if (IsBlankValue(AValue)) {
+    const TFilterRowApplying applying(this);
     filter->RemoveItemsByItemLink(item);
     return;
   }
   String text;
   GetValueDisplayText(AItemIndex, AValue, text);
   const CriteriaOperator kind = GetOperatorKind(AValue, true);
+  const TFilterRowApplying applying(this);
   Locked(filter, [&] {
     filter->SetActive(true);
     item->DataBinding()->AddFilterCondition(nullptr, kind, true, text, AValue);
@@ -160,8 +185,13 @@ void TkvGridFilterRow::GetValueDisplayText(int AItemIndex, const Variant& AValue
 
 void TkvGridFilterRow::SetSelected(bool Value) {
   if (fSelected == Value) return;
+  auto* controller = dynamic_cast<TkvGridTableController*>(GetController());
+  const TWeakRef<TkvCustomGridView> view(GetGridView());
+  if (controller) controller->FilterRowFocusChanging(Value);
+  if (!view) return;
   fSelected = Value;
-  Invalidate();
+  if (controller) controller->FilterRowFocusChanged();
+  if (view) Invalidate();
 }
 
 void TkvGridFilterRow::KeyDown(Word& Key, TShiftState Shift) {

@@ -52,7 +52,7 @@ void NotifyDesigner(TkvCustomGridView* AView) {
 
 TkvGridViewClasses TableViewClasses() {
   TkvGridViewClasses classes;
-  classes.Controller = TkvCustomGridTableController::StaticClass();
+  classes.Controller = TkvGridTableController::StaticClass();
   classes.DataController = TkvGridDataController::StaticClass();
   classes.ViewData = TkvGridViewData::StaticClass();
   classes.ViewInfo = TkvGridTableViewInfo::StaticClass();

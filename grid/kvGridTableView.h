@@ -839,5 +839,6 @@ class TkvGridTableViewAccess {
 void kvGridTableViewInitialization();
 void kvGridTableViewFinalization();
 
+#include "grid/kvGridTableController.h"
 #include "grid/kvGridTableRows.h"
 #include "grid/kvGridTableViewLayout.h"

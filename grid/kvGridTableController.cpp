@@ -1,0 +1,190 @@
+// The table view's controller: the focus rules of the filter row and the new
+// item row, and the arrow keys, Home and End.
+#include "grid/kvGridTableView.h"
+
+IMPLEMENT_CLASS(TkvGridTableController)
+
+namespace {
+
+using TViewLink = TWeakRef<TkvCustomGridView>;
+
+}  // namespace
+
+TkvGridTableView* TkvGridTableController::GridTableView() const {
+  return dynamic_cast<TkvGridTableView*>(GridView());
+}
+
+TkvGridViewData* TkvGridTableController::GridViewData() const { return dynamic_cast<TkvGridViewData*>(ViewData()); }
+
+bool TkvGridTableController::IsFilterRowFocused() const {
+  TkvGridViewData* data = GridViewData();
+  return data && data->FilterRow() && data->FilterRow()->Selected();
+}
+
+bool TkvGridTableController::IsNewItemRowFocused() const {
+  TkvGridViewData* data = GridViewData();
+  return data && data->NewItemRecord() && DataController()->NewItemRowFocused();
+}
+
+TkvCustomGridRecord* TkvGridTableController::GetFocusedRecord() {
+  if (IsFilterRowFocused()) return GridViewData()->FilterRow();
+  if (TkvCustomGridRecord* record = TkvCustomGridTableController::GetFocusedRecord()) return record;
+  return IsNewItemRowFocused() ? GridViewData()->NewItemRecord() : nullptr;
+}
+
+void TkvGridTableController::SetFocusedRecord(TkvCustomGridRecord* ARecord) {
+  TkvGridViewData* data = GridViewData();
+  TkvGridFilterRow* filter = data ? data->FilterRow() : nullptr;
+  TkvCustomGridRecord* newItem = data ? data->NewItemRecord() : nullptr;
+  const TViewLink view(GridView());
+  if (ARecord && ARecord == filter) {
+    // The data controller keeps its focus on the row it had.
+    filter->SetSelected(true);
+    return;
+  }
+  if (IsFilterRowFocused()) {
+    filter->SetSelected(false);
+    if (!view || !ARecord) return;
+  }
+  if (ARecord && ARecord == newItem) {
+    newItem->SetSelected(true);
+    return;
+  }
+  if (!ARecord && IsNewItemRowFocused()) {
+    newItem->SetSelected(false);
+    if (!view) return;
+  }
+  TkvCustomGridTableController::SetFocusedRecord(ARecord);
+}
+
+bool TkvGridTableController::FocusSpecialRowAbove() {
+  TkvGridViewData* data = GridViewData();
+  if (!data || IsFilterRowFocused()) return false;
+  TkvGridFilterRow* filter = data->FilterRow();
+  TkvCustomGridRecord* target = IsNewItemRowFocused() ? filter : (data->NewItemRecord() ? data->NewItemRecord() : filter);
+  if (!target) return false;
+  SetFocusedRecord(target);
+  return true;
+}
+
+bool TkvGridTableController::FocusSpecialRowBelow() {
+  TkvGridViewData* data = GridViewData();
+  if (!data || !IsSpecialRowFocused()) return false;
+  TkvCustomGridRecord* target = IsFilterRowFocused() ? data->NewItemRecord() : nullptr;
+  if (!target) target = data->GetRecordChecked(std::max(TopRecordIndex(), 0));
+  if (!target) return false;
+  SetFocusedRecord(target);
+  return true;
+}
+
+void TkvGridTableController::FilterRowFocusChanging(bool AFocused) {
+  if (AFocused)
+    DataController()->PostEditingData();
+  else
+    EditingController()->HideEdit(!GridView()->ComponentState().Contains(csDestroying));
+}
+
+void TkvGridTableController::FilterRowFocusChanged() {
+  if (auto* view = GridTableView()) {
+    const int row = DataController()->GetFocusedRowIndex();
+    view->FocusedRecordChanged(row, row, false);
+  }
+}
+
+void TkvGridTableController::FocusedRecordChanged(int APrevRowIndex, int AFocusedRowIndex,
+                                                  bool ANewItemRecordFocusingChanged) {
+  if (IsFilterRowFocused() && fFilterRowApplying) return;
+  const TViewLink view(GridView());
+  TkvCustomGridTableController::FocusedRecordChanged(APrevRowIndex, AFocusedRowIndex, ANewItemRecordFocusingChanged);
+  if (view && (APrevRowIndex != AFocusedRowIndex || ANewItemRecordFocusingChanged) && IsFilterRowFocused())
+    GridViewData()->FilterRow()->SetSelected(false);
+}
+
+bool TkvGridTableController::CanDelete(bool ACheckOptions) {
+  return !IsSpecialRowFocused() && TkvCustomGridTableController::CanDelete(ACheckOptions);
+}
+
+bool TkvGridTableController::CanEdit() { return !IsFilterRowFocused() && TkvCustomGridTableController::CanEdit(); }
+
+bool TkvGridTableController::CanInsert(bool ACheckOptions) {
+  return !IsFilterRowFocused() && TkvCustomGridTableController::CanInsert(ACheckOptions);
+}
+
+bool TkvGridTableController::IsMultiSelectKey(Word Key, TShiftState Shift, bool AFocusedRecordChanged) {
+  if (Key == VK_UP || Key == VK_DOWN) return true;
+  if (Key == VK_HOME || Key == VK_END) {
+    TkvGridTableView* view = GridTableView();
+    TkvCustomGridRecord* record = GetFocusedRecord();
+    const bool cellsMove = view && view->OptionsSelection()->CellSelect() && record && record->HasCells();
+    if (!cellsMove) return true;
+  }
+  return TkvCustomGridTableController::IsMultiSelectKey(Key, Shift, AFocusedRecordChanged);
+}
+
+void TkvGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
+  const TViewLink view(GridView());
+  if (Key == VK_PRIOR) {
+    // Up from the first data row goes to the special rows; nothing further
+    // up is swallowed.
+    if (IsFilterRowFocused()) {
+      Key = 0;
+      return;
+    }
+    if (IsNewItemRowFocused() || IsAtFirstRecord()) {
+      const bool special = IsNewItemRowFocused();
+      if (FocusSpecialRowAbove() || special) {
+        if (view) Key = 0;
+        return;
+      }
+    }
+  }
+  TkvCustomGridTableController::DoKeyDown(Key, Shift);
+  if (!view) return;
+  const bool ctrl = Shift.Contains(ssCtrl);
+  switch (Key) {
+    case VK_UP:
+      if (IsFilterRowFocused()) {
+        Key = 0;
+      } else if (IsNewItemRowFocused()) {
+        FocusSpecialRowAbove();
+        if (view) Key = 0;
+      } else if (!FocusNextRecord(DataController()->GetFocusedRowIndex(), false, true, true, false) && view) {
+        FocusSpecialRowAbove();
+      }
+      break;
+    case VK_DOWN:
+      if (IsSpecialRowFocused())
+        FocusSpecialRowBelow();
+      else
+        FocusNextRecord(DataController()->GetFocusedRowIndex(), true, true, true, false);
+      break;
+    case VK_HOME:
+    case VK_END: {
+      const bool home = Key == VK_HOME;
+      TkvCustomGridRecord* record = GetFocusedRecord();
+      if (ctrl || !record || !record->HasCells() || !record->CanFocusCells()) {
+        if (home)
+          GoToFirst(false);
+        else
+          GoToLast(false, false);
+      } else if (FocusNextItem(-1, home, false, !home) && view) {
+        Key = 0;
+      }
+      break;
+    }
+    case VK_LEFT:
+    case VK_RIGHT:
+      if (FocusNextCell(Key == VK_RIGHT, true, false) && view) Key = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+void TkvGridTableController::FocusLost() {
+  const TViewLink view(GridView());
+  TkvCustomGridTableController::FocusLost();
+  if (!view) return;
+  if (IsFilterRowFocused()) GridViewData()->FilterRow()->SetSelected(false);
+  if (view && IsNewItemRowFocused()) GridViewData()->NewItemRecord()->SetSelected(false);
+}

@@ -1,0 +1,53 @@
+// The table view's controller, as far as its rows ask it: the filter row and
+// the new item row above the data rows take the focus by the arrow keys and
+// PgUp and keep records from being deleted, inserted or edited while they
+// are focused; Up, Down, Home, End, Left and Right move the focus.
+// Part of the table view's unit: kvGridTableView.h includes it.
+#pragma once
+
+#include "grid/kvGridCustomTableView.h"
+
+class TkvGridTableView;
+class TkvGridViewData;
+class TkvGridFilterRow;
+
+class TkvGridTableController : public TkvCustomGridTableController {
+  DECLARE_CLASS(TkvGridTableController, TkvCustomGridTableController)
+ public:
+  using TkvCustomGridTableController::TkvCustomGridTableController;
+
+  TkvGridTableView* GridTableView() const;
+  // Set while the filter row writes a value into the filter: the focus
+  // changes that the filtering makes do not take the focus from it.
+  bool FilterRowApplying() const { return fFilterRowApplying; }
+  void SetFilterRowApplying(bool Value) { fFilterRowApplying = Value; }
+  bool IsFilterRowFocused() const;
+  bool IsNewItemRowFocused() const;
+  bool IsSpecialRowFocused() const { return IsFilterRowFocused() || IsNewItemRowFocused(); }
+  // From the first data row to the new item row, else the filter row; from
+  // the new item row to the filter row. False when there is none to go to.
+  bool FocusSpecialRowAbove();
+  // From the filter row to the new item row, else the top visible data row;
+  // from the new item row to the top visible data row.
+  bool FocusSpecialRowBelow();
+  // The filter row tells around a change of its Selected: selecting it ends
+  // the data controller's pending editing, unselecting it hides the editor.
+  void FilterRowFocusChanging(bool AFocused);
+  void FilterRowFocusChanged();
+
+  // The filter row while it is selected; else the base's; else the new item
+  // row while it is focused.
+  TkvCustomGridRecord* GetFocusedRecord() override;
+  void SetFocusedRecord(TkvCustomGridRecord* ARecord) override;
+  void FocusedRecordChanged(int APrevRowIndex, int AFocusedRowIndex, bool ANewItemRecordFocusingChanged) override;
+  bool CanDelete(bool ACheckOptions) override;
+  bool CanEdit() override;
+  bool CanInsert(bool ACheckOptions) override;
+  bool IsMultiSelectKey(Word Key, TShiftState Shift, bool AFocusedRecordChanged) override;
+  void DoKeyDown(Word& Key, TShiftState Shift) override;
+  void FocusLost() override;
+
+ private:
+  TkvGridViewData* GridViewData() const;
+  bool fFilterRowApplying = false;
+};

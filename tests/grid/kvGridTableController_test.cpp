@@ -1,0 +1,196 @@
+// The table view's controller: the filter row and the new item row above
+// the data rows taking the focus by Up, Down and PgUp, Escape leaving the
+// filter row, Home, End, Left and Right, and what a focused special row
+// refuses.
+#include "grid/kvGridTableView.h"
+
+#include <gtest/gtest.h>
+
+#include "editors/kvTextEdit.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Forms.h"
+#include "platform/rtl/SysUtils.h"
+
+#include "tests/grid/GridTestViews.h"
+
+namespace {
+
+using namespace gridtest;
+
+struct TableControllerKeys : ::testing::Test {
+  TForm* form = nullptr;
+  TkvGrid* grid = nullptr;
+  TkvGridTableView* view = nullptr;
+  TScriptedPresenter presenter;
+
+  void SetUp() override {
+    form = new TForm(nullptr);
+    form->SetBounds(0, 0, 500, 400);
+    grid = new TkvGrid(form);
+    grid->SetParent(form);
+    grid->SetBounds(10, 10, 400, 300);
+    view = NewComponent<TkvGridTableView>(form);
+    view->SetParentComponent(grid);
+    auto* level = new TkvGridLevel(form);
+    level->SetParentComponent(grid);
+    level->SetGridView(view);
+    for (int i = 0; i < 3; ++i) {
+      TkvGridColumn* column = view->CreateColumn();
+      column->DataBinding()->SetValueTypeClass(TkvStringValueType::StaticClass());
+      column->SetPropertiesClass(TkvTextEditProperties::StaticClass());
+    }
+    TkvCustomDataController* data = view->DataController();
+    data->BeginUpdate();
+    data->SetRecordCount(5);
+    for (int r = 0; r < 5; ++r) data->SetValue(r, 0, Variant("Wert " + IntToStr(r)));
+    data->EndUpdate();
+    view->FilterRow()->SetVisible(true);
+    view->NewItemRow()->SetVisible(true);
+    form->Show();
+    Application->ProcessMessages();
+    grid->LayoutChanged();
+    view->GetSite()->SetFocus();
+    Application->ProcessMessages();
+    SetDialogPresenter(&presenter);
+  }
+  void TearDown() override {
+    SetDialogPresenter(nullptr);
+    delete form;
+  }
+  TkvGridTableController* Controller() const { return static_cast<TkvGridTableController*>(view->Controller()); }
+  TkvGridViewData* Data() const { return static_cast<TkvGridViewData*>(view->ViewData()); }
+  // "filter", "new item" or the focused data row's index.
+  String Focused() const {
+    TkvCustomGridRecord* record = Controller()->GetFocusedRecord();
+    if (!record) return "none";
+    if (record == Data()->FilterRow()) return "filter";
+    if (record == Data()->NewItemRecord()) return "new item";
+    return IntToStr(record->Index());
+  }
+  int FocusedColumn() const { return view->FocusedItem() ? view->FocusedItem()->VisibleIndex() : -1; }
+  Word Press(Word AKey, TShiftState AShift = {}) {
+    Controller()->KeyDown(AKey, AShift);
+    Application->ProcessMessages();
+    return AKey;
+  }
+};
+
+TEST_F(TableControllerKeys, UpAndDownPassThroughTheSpecialRows) {
+  ASSERT_NE(Data()->FilterRow(), nullptr);
+  ASSERT_NE(Data()->NewItemRecord(), nullptr);
+  Controller()->SetFocusedRecordIndex(1);
+  struct Step {
+    Word key;
+    TShiftState shift;
+    const char* focused;
+    bool consumed;
+  } steps[] = {
+      {VK_UP, {}, "0", false},
+      {VK_UP, {}, "new item", false},
+      {VK_UP, {}, "filter", true},
+      {VK_UP, {}, "filter", true},
+      {VK_DOWN, {}, "new item", false},
+      {VK_DOWN, {}, "0", false},
+      {VK_DOWN, {}, "1", false},
+      {VK_PRIOR, {}, "0", false},
+      {VK_PRIOR, {}, "new item", true},
+      {VK_PRIOR, {}, "filter", true},
+      {VK_PRIOR, {}, "filter", true},
+      {VK_DOWN, {}, "new item", false},
+      {VK_DOWN, {}, "0", false},
+  };
+  int n = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(n++);
+    const Word key = Press(s.key, s.shift);
+    EXPECT_EQ(Focused(), s.focused);
+    EXPECT_EQ(key == 0, s.consumed);
+  }
+}
+
+TEST_F(TableControllerKeys, EscapeGivesTheFocusBackToTheDataRowUnderTheFilterRow) {
+  Controller()->SetFocusedRecordIndex(3);
+  Controller()->SetFocusedRecord(Data()->FilterRow());
+  EXPECT_EQ(Focused(), "filter");
+  // The data controller kept its row.
+  EXPECT_EQ(view->DataController()->GetFocusedRowIndex(), 3);
+  EXPECT_EQ(Press(VK_ESCAPE), 0);
+  EXPECT_EQ(Focused(), "3");
+  EXPECT_FALSE(Data()->FilterRow()->Selected());
+}
+
+TEST_F(TableControllerKeys, AValueTypedIntoTheFilterRowFiltersAndTheFilterRowKeepsTheFocus) {
+  Controller()->SetFocusedRecordIndex(3);
+  Controller()->SetFocusedRecord(Data()->FilterRow());
+  // The focused record "Wert 3" is filtered out; the data controller moves its focus.
+  Data()->FilterRow()->SetValue(0, Variant("Wert 1"));
+  Application->ProcessMessages();
+  EXPECT_EQ(view->DataController()->GetRowCount(), 1);
+  EXPECT_EQ(Focused(), "filter");
+  EXPECT_FALSE(Controller()->FilterRowApplying());
+  // Cleared, every record shows again and the filter row still has the focus.
+  Data()->FilterRow()->SetValue(0, Variant(""));
+  Application->ProcessMessages();
+  EXPECT_EQ(view->DataController()->GetRowCount(), 5);
+  EXPECT_EQ(Focused(), "filter");
+}
+
+TEST_F(TableControllerKeys, HomeEndLeftAndRight) {
+  view->OptionsSelection()->SetCellSelect(true);
+  Controller()->SetFocusedRecordIndex(2);
+  view->SetFocusedItem(view->VisibleItems(1));
+  struct Step {
+    Word key;
+    TShiftState shift;
+    const char* focused;
+    int column;
+  } steps[] = {
+      {VK_END, {}, "2", 2},     {VK_HOME, {}, "2", 0},          {VK_RIGHT, {}, "2", 1},
+      {VK_LEFT, {}, "2", 0},    {VK_LEFT, {}, "2", 0},          {VK_END, {ssCtrl}, "4", 0},
+      {VK_HOME, {ssCtrl}, "0", 0},
+  };
+  int n = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(n++);
+    Press(s.key, s.shift);
+    EXPECT_EQ(Focused(), s.focused);
+    EXPECT_EQ(FocusedColumn(), s.column);
+  }
+  // Without cell selection Home and End go to the first and last record.
+  view->OptionsSelection()->SetCellSelect(false);
+  Press(VK_END);
+  EXPECT_EQ(Focused(), "4");
+  Press(VK_HOME);
+  EXPECT_EQ(Focused(), "0");
+}
+
+TEST_F(TableControllerKeys, AFocusedSpecialRowRefusesDeletingInsertingAndEditing) {
+  struct Case {
+    const char* name;
+    bool filter;
+    bool canDelete, canInsert, canEdit;
+  } cases[] = {
+      {"filter row", true, false, false, false},
+      {"new item row", false, false, true, true},
+  };
+  view->SetFocusedItem(view->VisibleItems(0));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Controller()->SetFocusedRecordIndex(0);
+    Controller()->SetFocusedRecord(c.filter ? static_cast<TkvCustomGridRecord*>(Data()->FilterRow())
+                                            : Data()->NewItemRecord());
+    EXPECT_EQ(Controller()->CanDelete(false), c.canDelete);
+    EXPECT_EQ(Controller()->CanInsert(false), c.canInsert);
+    EXPECT_EQ(Controller()->CanEdit(), c.canEdit);
+    presenter.ClearRequests();
+    Press(VK_DELETE);
+    EXPECT_TRUE(presenter.Requests().empty());
+    EXPECT_EQ(view->DataController()->GetRecordCount(), 5);
+  }
+  // Losing the focus unfocuses them.
+  Controller()->SetFocusedRecord(Data()->FilterRow());
+  Controller()->FocusLost();
+  EXPECT_FALSE(Data()->FilterRow()->Selected());
+}
+
+}  // namespace
