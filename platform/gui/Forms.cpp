@@ -31,6 +31,20 @@ IMPLEMENT_CLASS(TApplication)
 IMPLEMENT_CLASS(TScreen)
 
 TApplication* Application = nullptr;
+
+namespace {
+TAppMinimizedService* gAppMinimizedService = nullptr;
+}  // namespace
+
+void SetAppMinimizedService(TAppMinimizedService* service) { gAppMinimizedService = service; }
+
+bool IsAppMinimized() {
+  if (gAppMinimizedService) return gAppMinimizedService->IsAppMinimized();
+  TCustomForm* main = Application ? Application->MainForm() : nullptr;
+  if (!main) return false;
+  return main->HandleAllocated() ? IsIconic(main->Handle()) != 0 : main->WindowState() == wsMinimized;
+}
+
 TScreen* Screen = nullptr;
 
 namespace {
@@ -384,7 +398,9 @@ void TCustomForm::ShowingChanged() {
     ApplyPosition();
     DoShow();
     if (!HandleAllocated()) return;
-    ShowWindow(Handle(), fWindowState == wsMaximized ? SW_SHOWMAXIMIZED : SW_SHOW);
+    ShowWindow(Handle(), fWindowState == wsMaximized   ? SW_SHOWMAXIMIZED
+                         : fWindowState == wsMinimized ? SW_SHOWMINIMIZED
+                                                       : SW_SHOW);
   } else {
     DoHide();
     if (!HandleAllocated()) return;

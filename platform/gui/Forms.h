@@ -428,6 +428,18 @@ class TApplication : public TComponent {
 
 extern TApplication* Application;
 
+// Whether the application is minimised: its main form's window is iconic (a
+// main form without a window: its window state says so). Without a main
+// form it is not. Tests answer it themselves.
+class TAppMinimizedService {
+ public:
+  virtual ~TAppMinimizedService() = default;
+  virtual bool IsAppMinimized() const = 0;
+};
+// nullptr restores the default.
+void SetAppMinimizedService(TAppMinimizedService* service);
+bool IsAppMinimized();
+
 // ---------------------------------------------------------------------------
 // Screen
 // ---------------------------------------------------------------------------

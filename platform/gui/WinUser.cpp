@@ -337,6 +337,14 @@ class TWindowWidgetBase : public QWidget {
       case QEvent::FocusIn:
       case QEvent::FocusOut:
         return true;  // focus is ours; Qt's follows it
+      case QEvent::WindowStateChange:
+        // The user minimised or restored the window through the window system.
+        if (!fIsClient && isWindow())
+          if (TWnd* w = W(fWnd); w && !w->child) {
+            if (windowState() & Qt::WindowMinimized) w->style |= WS_MINIMIZE;
+            else w->style &= ~WS_MINIMIZE;
+          }
+        break;
       case QEvent::Leave:
         // The mouse left a top-level window of ours; Qt's screen coordinates are ours there.
         if (!fIsClient && isWindow()) {
@@ -2085,10 +2093,38 @@ BOOL IsWindowEnabled(HWND wnd) {
   return w && !(w->style & WS_DISABLED);
 }
 
+namespace {
+
+// The minimised state a show command asks of a top-level window; the window
+// system is asked to follow (offscreen there is none to ask).
+void ApplyShowCommandState(TWnd* w, int cmdShow) {
+  bool iconic = false;
+  switch (cmdShow) {
+    case SW_MINIMIZE: case SW_SHOWMINIMIZED: case SW_SHOWMINNOACTIVE: iconic = true; break;
+    case SW_RESTORE: case SW_SHOWNORMAL: case SW_SHOWMAXIMIZED: iconic = false; break;
+    default: return;
+  }
+  if (bool(w->style & WS_MINIMIZE) == iconic) return;
+  if (iconic) w->style |= WS_MINIMIZE;
+  else w->style &= ~WS_MINIMIZE;
+  if (w->frame && !OffscreenPlatform()) {
+    const Qt::WindowStates states = w->frame->windowState();
+    w->frame->setWindowState(iconic ? states | Qt::WindowMinimized : states & ~Qt::WindowMinimized);
+  }
+}
+
+}  // namespace
+
+BOOL IsIconic(HWND wnd) {
+  TWnd* w = W(wnd);
+  return w && !w->child && (w->style & WS_MINIMIZE);
+}
+
 BOOL ShowWindow(HWND wnd, int cmdShow) {
   TWnd* w = W(wnd);
   if (!w) return false;
   const bool was = w->style & WS_VISIBLE;
+  if (!w->child) ApplyShowCommandState(w, cmdShow);
   const bool show = cmdShow != SW_HIDE;
   if (was == show) return was;
   SendMessage(wnd, WM_SHOWWINDOW, show, 0);

@@ -214,7 +214,13 @@ void ProcessQtEvents();
 
 BOOL IsWindowVisible(HWND wnd);  // the window and all its parents
 BOOL IsWindowEnabled(HWND wnd);
+// SW_MINIMIZE, SW_SHOWMINIMIZED and SW_SHOWMINNOACTIVE minimise a top-level
+// window (it stays shown); SW_RESTORE, SW_SHOWNORMAL and SW_SHOWMAXIMIZED
+// bring it back.
 BOOL ShowWindow(HWND wnd, int cmdShow);
+// Whether a top-level window is minimised, by ShowWindow or by the user
+// through the window system.
+BOOL IsIconic(HWND wnd);
 BOOL EnableWindow(HWND wnd, BOOL enable);
 HWND GetParent(HWND wnd);  // the parent of a child, the owner of a top-level window
 HWND SetParent(HWND wnd, HWND newParent);

@@ -177,6 +177,43 @@ TEST_F(WinTest, StayOnTopSwitchedAtRunTimeKeepsGeometry) {
   EXPECT_EQ(Form->BoundsRect(), before);
 }
 
+// A top-level window is minimised by the show commands that say so and
+// brought back by the restoring ones, staying shown; the application counts
+// as minimised exactly while its main form is, or as its answer says.
+TEST_F(WinTest, TheMainFormsMinimisedWindowMakesTheApplicationMinimised) {
+  ShowForm();
+  TCustomForm* savedMain = Application->MainForm();
+  Application->SetMainForm(nullptr);
+  EXPECT_FALSE(IsAppMinimized()) << "no main form";
+  Application->SetMainForm(Form);
+  EXPECT_FALSE(IsAppMinimized());
+  struct {
+    int command;
+    bool iconic;
+  } const steps[] = {{SW_SHOWMINIMIZED, true}, {SW_SHOW, true},          {SW_RESTORE, false},
+                     {SW_MINIMIZE, true},      {SW_SHOWNORMAL, false},   {SW_SHOWMINNOACTIVE, true},
+                     {SW_SHOWMAXIMIZED, false}};
+  for (const auto& step : steps) {
+    ShowWindow(Form->Handle(), step.command);
+    EXPECT_EQ(IsIconic(Form->Handle()) != 0, step.iconic) << step.command;
+    EXPECT_EQ(IsAppMinimized(), step.iconic) << step.command;
+    EXPECT_TRUE(IsWindowVisible(Form->Handle())) << step.command;
+  }
+  Form->SetWindowState(wsMinimized);
+  EXPECT_TRUE(IsAppMinimized()) << "the form's window state reaches its window";
+  Form->SetWindowState(wsNormal);
+  EXPECT_FALSE(IsAppMinimized());
+
+  struct TAnswer : TAppMinimizedService {
+    bool IsAppMinimized() const override { return true; }
+  } answer;
+  SetAppMinimizedService(&answer);
+  EXPECT_TRUE(IsAppMinimized());
+  SetAppMinimizedService(nullptr);
+  EXPECT_FALSE(IsAppMinimized());
+  Application->SetMainForm(savedMain);
+}
+
 // A form hosted as a child of another window (a drop-down's popup takes a
 // form so) and given back is the top-level form it was: its border, bounds,
 // parent and visibility, and a window of its own that shows on the screen.
