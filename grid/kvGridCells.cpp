@@ -1,6 +1,5 @@
 // The cell view info base and the view cell: look, geometry, text
-// measuring, mouse states, hit test, popups and hints; and the grid popup's
-// part that cells use.
+// measuring, mouse states, hit test, popups and hints.
 #include <algorithm>
 #include <memory>
 
@@ -9,7 +8,6 @@
 #include "grid/kvGridCustomView.h"
 #include "platform/gui/Controls.h"
 
-IMPLEMENT_CLASS(TkvCustomGridPopup)
 IMPLEMENT_CLASS(TkvCustomGridCellViewInfo)
 IMPLEMENT_CLASS(TkvCustomGridViewCellViewInfo)
 
@@ -21,46 +19,6 @@ const TRect kMeasureBounds(0, 0, 1073741823, 1073741823);
 void ShrinkRect(TRect& R, int ADelta) { InflateRect(R, -ADelta, -ADelta); }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------
-// The grid popup
-// ---------------------------------------------------------------------------
-
-TkvCustomGridPopup::TkvCustomGridPopup(TkvCustomGridView* AGridView)
-    : TkvCustomPopupWindow(AGridView->GetSite()), fGridView(AGridView) {
-  SetColor(clWindow);
-  SetModalMode(true);
-  SetOwnerParent(AGridView->GetSite());
-}
-
-void TkvCustomGridPopup::SetPopupOwner(IkvCustomGridPopupOwner* AValue) {
-  if (fPopupOwner == AValue) return;
-  if (!AValue && Visible() && fPopupOwner && fPopupOwner->ClosePopupWhenNilOwner()) ClosePopup();
-  fPopupOwner = AValue;
-}
-
-void TkvCustomGridPopup::ReleaseOwner(IkvCustomGridPopupOwner* AOwner, bool AClose) {
-  if (fPopupOwner != AOwner) return;
-  if (AClose && Visible()) ClosePopup();
-  fPopupOwner = nullptr;
-}
-
-void TkvCustomGridPopup::GetOwnerBounds(TRect& R) {
-  R = TRect();
-  if (fPopupOwner) fPopupOwner->GetOwnerBounds(R);
-}
-
-void TkvCustomGridPopup::InitPopup() {
-  TkvCustomPopupWindow::InitPopup();
-  TRect bounds;
-  GetOwnerBounds(bounds);
-  SetOwnerBounds(bounds);
-}
-
-void TkvCustomGridPopup::VisibleChanged() {
-  TkvCustomPopupWindow::VisibleChanged();
-  if (!Visible() && fPopupOwner) fPopupOwner->PopupClosed();
-}
 
 // ---------------------------------------------------------------------------
 // The cell view info base
@@ -78,6 +36,8 @@ TkvCustomGridCellViewInfo::~TkvCustomGridCellViewInfo() {
   fDestroying = true;
   SetHitTest(nullptr);
   EndMouseTracking(this);
+  // A kind that skipped the release still leaves no popup pointing at it.
+  if (TkvCustomGridPopup* popup = fOwnedPopup.Get()) popup->ReleaseOwner(this, fClosesOwnedPopup);
 }
 
 void TkvCustomGridCellViewInfo::ReleaseBeforeDestruction() {
@@ -86,8 +46,8 @@ void TkvCustomGridCellViewInfo::ReleaseBeforeDestruction() {
   fDestroying = true;
   SetHitTest(nullptr);
   // No popup keeps telling a freed cell; one handed over stays open.
-  if (fOwnedPopup) fOwnedPopup->ReleaseOwner(this, fClosesOwnedPopup);
-  fOwnedPopup = nullptr;
+  if (TkvCustomGridPopup* popup = fOwnedPopup.Get()) popup->ReleaseOwner(this, fClosesOwnedPopup);
+  fOwnedPopup.Reset();
   SetMouseCapture(false);
   SetState(gcsNormal);
 }

@@ -15,6 +15,7 @@
 
 #include "data/kvCustomData.h"
 #include "editors/kvContainer.h"
+#include "editors/more/kvListBox.h"
 #include "foundation/kvClasses.h"
 #include "foundation/kvControls.h"
 #include "grid/kvStyles.h"
@@ -481,6 +482,80 @@ class TkvCustomGridCustomizationForm : public TForm {
   int fControlsOffset = 0;
   TkvPageControl* fPageControl = nullptr;
   bool fCheckingVisibility = false;
+};
+
+class TkvCustomGridItemsInnerListBox;
+
+// The list of a customization form's page: each entry is an item's caption
+// with the item as its object, drawn by the descendant. Dragging an entry out
+// of it starts the view's own drag of that item. It is owned by a
+// customization form, through which it reaches the view.
+class TkvCustomGridItemsListBox : public TkvListBox {
+  DECLARE_CLASS(TkvCustomGridItemsListBox, TkvListBox)
+ public:
+  // AOwner must be a customization form: another owner fails as an invalid class typecast.
+  explicit TkvCustomGridItemsListBox(TComponent* AOwner);
+
+  TkvCustomGridCustomizationForm* CustomizationForm() const;
+  TkvCustomGridView* GridView() const;
+  TkvCustomGridItemsInnerListBox* ItemsInnerListBox() const;
+
+  virtual int CalcItemHeight() = 0;
+  // The hit test that describes the dragged entry's item.
+  virtual TkvCustomGridHitTest* GetDragHitTest() = 0;
+  virtual void DrawItem(TkvCanvas* ACanvas, const TRect& R, int AIndex, bool AFocused) = 0;
+  virtual void RefreshItemHeight();
+
+  // The item of the entry a pending press may drag; nil without one.
+  TObject* GetDraggedItem() const;
+  // -1 when no entry carries AItem.
+  int IndexOfItem(TObject* AItem) const;
+  // The entry of AItem in the list's colour and font, unfocused (the drag picture).
+  void PaintItem(TkvCanvas* ACanvas, const TRect& R, TObject* AItem);
+
+ protected:
+  // A descendant's inner list box class (a descendant of the items inner list box).
+  TkvCustomGridItemsListBox(TComponent* AOwner, TComponentClass AInnerListBoxClass);
+};
+
+// The inner list of an items list box: sorted, owner-drawn by its owner in
+// fixed rows, framed by a one-pixel sunken edge of its own unless the look
+// and feel is native, and starting the drag of an entry once the mouse held
+// on it leaves the drag threshold or reaches another entry.
+class TkvCustomGridItemsInnerListBox : public TkvInnerListBox {
+  DECLARE_CLASS(TkvCustomGridItemsInnerListBox, TkvInnerListBox)
+ public:
+  explicit TkvCustomGridItemsInnerListBox(TComponent* AOwner);
+
+  TkvCustomGridItemsListBox* ItemsListBox() const;
+  // The entry a left press holds for a drag; -1 without one.
+  int DragItemIndex() const { return fDragItemIndex; }
+  // In the list's client coordinates.
+  const TPoint& PressPoint() const { return fPressPoint; }
+
+  // The owner's row height, once the window exists.
+  void UpdateItemHeight();
+  void ItemsLayoutChanged() override;
+  // The entries draw their focus themselves.
+  bool NeedsDefaultDraw() override { return false; }
+  void WndProc(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+ private:
+  void UpdateBorderStyle();
+  void StartItemDrag();
+  void DrawOwnFrame();
+
+  int fDragItemIndex = -1;
+  TPoint fPressPoint;
 };
 
 // ---------------------------------------------------------------------------
@@ -1201,6 +1276,8 @@ class TkvGridSite : public TkvControl {
 
  private:
   friend class TkvCustomGridViewInfo;
+  // A customization form's list starts the site's drag of an item.
+  friend class TkvCustomGridItemsInnerListBox;
   // Every view info up the master chain may lay out now.
   bool IsViewInfoChainReady() const;
   void RecordClientSize();
@@ -1527,22 +1604,115 @@ class TkvCustomGridPopup : public TkvCustomPopupWindow {
   explicit TkvCustomGridPopup(TkvCustomGridView* AGridView);
 
   TkvCustomGridView* GridView() const { return fGridView; }
-  // The cell that owns the popup (not the control it drops from).
+  // The cell that owns the popup (not the control it drops from). A plain
+  // link: the cell clears it when it goes.
   IkvCustomGridPopupOwner* PopupOwner() const { return fPopupOwner; }
   // Nil closes a visible popup first when the previous owner asks for it.
   void SetPopupOwner(IkvCustomGridPopupOwner* AValue);
   // A cell that goes lets go of the popup when it still owns it, closing it
-  // unless the cell handed it over to its successor.
+  // unless the cell handed it over to its successor; the going cell hears
+  // nothing of the closing.
   void ReleaseOwner(IkvCustomGridPopupOwner* AOwner, bool AClose);
+  // The owner cell's bounds, in the site's client coordinates.
   virtual void GetOwnerBounds(TRect& R);
+  // No narrower than the owner cell, less the popup's borders.
+  virtual int GetMinWidth();
+  // Shows the popup for its owner, focusing its first tab stop.
+  void Popup() override;
 
  protected:
   void InitPopup() override;
+  void Paint() override;
   void VisibleChanged() override;
 
  private:
   TkvCustomGridView* fGridView;
   IkvCustomGridPopupOwner* fPopupOwner = nullptr;
+};
+
+// Indexes of a popup list's entries.
+using TkvGridIndexes = std::vector<int>;
+using TkvGridPopupListBoxActionEvent = TEvent<void(TObject* Sender, int AItemIndex)>;
+
+// The list of a grid popup: entries drawn with paddings, optionally with
+// check boxes, sized to its entries, the entry under the mouse selected. A
+// check entry toggles and the popup stays open; any other entry closes the
+// popup and then tells OnAction.
+class TkvGridPopupListBox : public TkvListBox {
+  DECLARE_CLASS(TkvGridPopupListBox, TkvListBox)
+ public:
+  // Owned by APopup and placed on it.
+  explicit TkvGridPopupListBox(TkvCustomGridPopup* APopup);
+
+  TkvCustomGridPopup* Popup() const { return fPopup; }
+  int LeftPadding() const { return fLeftPadding; }
+  void SetLeftPadding(int Value) { fLeftPadding = Value; }
+  int RightPadding() const { return fRightPadding; }
+  void SetRightPadding(int Value) { fRightPadding = Value; }
+  int VertPadding() const { return fVertPadding; }
+  void SetVertPadding(int Value) { fVertPadding = Value; }
+  // The popup's minimum width, as the last AdjustSize took it.
+  int MinWidth() const { return fMinWidth; }
+  int PressedItemIndex() const { return fPressedItemIndex; }
+  bool ShowChecks() const { return fShowChecks; }
+  // A change clears the checks.
+  void SetShowChecks(bool Value);
+  // 0: all entries show.
+  int MaxVisibleItemCount() const { return fMaxVisibleItemCount; }
+  void SetMaxVisibleItemCount(int Value) { fMaxVisibleItemCount = Value; }
+  // 0: no bound.
+  int MaxWidth() const { return fMaxWidth; }
+  void SetMaxWidth(int Value) { fMaxWidth = Value; }
+  const TkvGridPopupListBoxActionEvent& OnAction() const { return fOnAction; }
+  void SetOnAction(TkvGridPopupListBoxActionEvent Value) { fOnAction = std::move(Value); }
+
+  // In the order they were checked.
+  void GetCheckedIndexes(TkvGridIndexes& AIndexes) const { AIndexes = fCheckedIndexes; }
+  // No repaint.
+  void SetCheckedIndexes(const TkvGridIndexes& AIndexes) { fCheckedIndexes = AIndexes; }
+  bool IsChecked(int AIndex) const;
+  void SetChecked(int AIndex, bool AValue);
+  int CheckColumnWidth();
+  int CheckRowHeight();
+  bool ItemHasCheck(int AIndex);
+  void InvalidateItem(int AIndex);
+  void SetPressedItemIndex(int AValue);
+
+  virtual int CalcItemHeight();
+  virtual void DoAction(int AIndex);
+  virtual void DrawCheck(TkvCanvas* ACanvas, int AIndex, TOwnerDrawState AState, const TRect& R);
+  virtual void DrawItemText(TkvCanvas* ACanvas, int AIndex, TOwnerDrawState AState, TRect R);
+  virtual int GetVisibleItemCount(TStrings* AItems);
+  virtual void InitListBox();
+  // Descendants leave single entries without a check box.
+  virtual bool GetShowChecks(int AIndex) { (void)AIndex; return fShowChecks; }
+  virtual void ToggleCheck(int AIndex) { SetChecked(AIndex, !IsChecked(AIndex)); }
+  virtual bool IsCheckItem(int AIndex) { (void)AIndex; return false; }
+  // Sizes the list for AItems (nil: its own entries).
+  virtual void AdjustSize(TStrings* AItems = nullptr);
+
+  // Always drawn here.
+  bool DoDrawItem(TkvCanvas* ACanvas, Integer AIndex, const TRect& ARect, TOwnerDrawState AState) override;
+  // The list's own and its inner list's input, in the list's coordinates.
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  using TkvListBox::MouseLeave;
+  void MouseLeave(TControl* AControl) override;
+
+ private:
+  TkvGridIndexes fCheckedIndexes;
+  int fLeftPadding = 2;
+  int fRightPadding = 2;
+  int fVertPadding = 0;
+  int fMinWidth = 0;
+  TkvCustomGridPopup* fPopup;
+  int fPressedItemIndex = -1;
+  bool fShowChecks = false;
+  int fMaxVisibleItemCount = 0;
+  int fMaxWidth = 0;
+  TkvGridPopupListBoxActionEvent fOnAction;
 };
 
 class TkvCustomGridCellPainterMeta : public TMetaClass {
@@ -1754,7 +1924,7 @@ class TkvCustomGridCellViewInfo : public TObject,
   TkvViewParams fParams;
   bool fDestroying = false;
   bool fReleased = false;
-  TkvCustomGridPopup* fOwnedPopup = nullptr;
+  TWeakRef<TkvCustomGridPopup> fOwnedPopup;
   bool fClosesOwnedPopup = true;
 };
 

@@ -23,3 +23,4 @@ const char* const kvSGridThisYear = "This year";
 const char* const kvSGridNextYear = "Next year";
 const char* const kvSGridPast = "Past";
 const char* const kvSGridFuture = "Future";
+const char* const kvSGridCustomizationFormCaption = "Customization";

@@ -27,3 +27,6 @@ extern const char* const kvSGridThisYear;        // "This year"
 extern const char* const kvSGridNextYear;        // "Next year"
 extern const char* const kvSGridPast;            // "Past"
 extern const char* const kvSGridFuture;          // "Future"
+
+// The caption of a view's customization form.
+extern const char* const kvSGridCustomizationFormCaption;  // "Customization"
