@@ -10,6 +10,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -1560,16 +1561,21 @@ class TkvCustomGridViewInfoCache : public TkvGridViewHandler {
   // keep for the rows that show this view.
   virtual void UnassignValues(bool AKeepMaster);
 
-  int Count() const { return static_cast<int>(fItems.size()); }
+  int Count() const { return fCount; }
   TkvCustomGridViewInfoCacheItem* GetItemIfExists(int Index) const;
   // Made on first use.
   TkvCustomGridViewInfoCacheItem* GetItem(int Index);
   // Frees every item; then N holes.
   void SetCount(int N);
-  void Clear() { fItems.clear(); }
+  void Clear() { SetCount(0); }
 
  private:
-  std::vector<std::unique_ptr<TkvCustomGridViewInfoCacheItem>> fItems;
+  // The items in pages made as items are made, so that a million rows with
+  // a screen of items cost a page table, not a million pointers.
+  static constexpr int kPageBits = 8;
+  using TItemPage = std::array<std::unique_ptr<TkvCustomGridViewInfoCacheItem>, std::size_t{1} << kPageBits>;
+  std::vector<std::unique_ptr<TItemPage>> fPages;
+  int fCount = 0;
   bool fUnassigning = false;
 };
 

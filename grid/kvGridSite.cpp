@@ -647,8 +647,10 @@ void TkvCustomGridViewInfoCache::UnassignValues(bool AKeepMaster) {
   if (fUnassigning) return;
   fUnassigning = true;
   try {
-    for (const auto& item : fItems)
-      if (item) item->UnassignValues(AKeepMaster);
+    for (const auto& page : fPages)
+      if (page)
+        for (const auto& item : *page)
+          if (item) item->UnassignValues(AKeepMaster);
     if (!AKeepMaster) {
       for (TkvCustomGridView *detail = GridView(), *master = detail->GetMasterView(); master;
            detail = master, master = master->GetMasterView()) {
@@ -664,18 +666,26 @@ void TkvCustomGridViewInfoCache::UnassignValues(bool AKeepMaster) {
 }
 
 TkvCustomGridViewInfoCacheItem* TkvCustomGridViewInfoCache::GetItemIfExists(int Index) const {
-  return Index >= 0 && Index < Count() ? fItems[static_cast<std::size_t>(Index)].get() : nullptr;
+  if (Index < 0 || Index >= fCount) return nullptr;
+  const std::unique_ptr<TItemPage>& page = fPages[static_cast<std::size_t>(Index) >> kPageBits];
+  return page ? (*page)[static_cast<std::size_t>(Index) & ((std::size_t{1} << kPageBits) - 1)].get() : nullptr;
 }
 
 TkvCustomGridViewInfoCacheItem* TkvCustomGridViewInfoCache::GetItem(int Index) {
   if (Index < 0) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
-  if (Index >= Count()) fItems.resize(static_cast<std::size_t>(Index) + 1);
-  auto& item = fItems[static_cast<std::size_t>(Index)];
+  if (Index >= fCount) {
+    fCount = Index + 1;
+    fPages.resize((static_cast<std::size_t>(fCount) + (std::size_t{1} << kPageBits) - 1) >> kPageBits);
+  }
+  std::unique_ptr<TItemPage>& page = fPages[static_cast<std::size_t>(Index) >> kPageBits];
+  if (!page) page = std::make_unique<TItemPage>();
+  auto& item = (*page)[static_cast<std::size_t>(Index) & ((std::size_t{1} << kPageBits) - 1)];
   if (!item) item.reset(GetItemClass(Index)->Create(this, Index));
   return item.get();
 }
 
 void TkvCustomGridViewInfoCache::SetCount(int N) {
-  fItems.clear();
-  fItems.resize(static_cast<std::size_t>(std::max(N, 0)));
+  fPages.clear();
+  fCount = std::max(N, 0);
+  fPages.resize((static_cast<std::size_t>(fCount) + (std::size_t{1} << kPageBits) - 1) >> kPageBits);
 }

@@ -61,6 +61,32 @@ void TkvGridMasterTableViewInfoCacheItem::UnassignValues(bool AKeepMaster) {
 }
 
 // ---------------------------------------------------------------------------
+// The least row heights the view's options accept
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Nil while the view is read or has no layout yet.
+TkvGridRowsViewInfo* RowsOf(const TkvGridTableOptionsView* AOptions) {
+  auto* view = dynamic_cast<TkvGridTableView*>(AOptions->GetGridView());
+  if (!view || view->InLoading() || !view->GetSite()) return nullptr;
+  auto* viewInfo = dynamic_cast<TkvGridTableViewInfo*>(view->ViewInfo());
+  return viewInfo ? viewInfo->RecordsViewInfo() : nullptr;
+}
+
+}  // namespace
+
+int TkvGridTableOptionsView::MinDataRowHeight() const {
+  TkvGridRowsViewInfo* rows = RowsOf(this);
+  return rows ? rows->CalculateDataRowHeight() : 0;
+}
+
+int TkvGridTableOptionsView::MinGroupRowHeight() const {
+  TkvGridRowsViewInfo* rows = RowsOf(this);
+  return rows ? rows->GetGroupRowHeightFor(true) : 0;
+}
+
+// ---------------------------------------------------------------------------
 // The geometry every row shares
 // ---------------------------------------------------------------------------
 

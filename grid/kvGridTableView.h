@@ -104,10 +104,10 @@ class TkvGridTableOptionsView : public TkvCustomGridTableOptionsView {
   // (the font decides) stays, a negative height becomes 0.
   virtual void CheckDataRowHeight(int& AValue);
   virtual void CheckGroupRowHeight(int& AValue);
-  // The least heights of a data row and a group row; 0 while the view lays
-  // nothing out.
-  virtual int MinDataRowHeight() const { return 0; }
-  virtual int MinGroupRowHeight() const { return 0; }
+  // The least heights of a data row and a group row: what the fonts and
+  // editors need; 0 while the view lays nothing out.
+  virtual int MinDataRowHeight() const;
+  virtual int MinGroupRowHeight() const;
   TColor GetGridLineColor() const;
   TColor GetRowSeparatorColor() const;
 

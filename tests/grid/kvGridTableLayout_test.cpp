@@ -112,6 +112,13 @@ TEST_F(RowsLayoutFixture, ADataRowIsAsHighAsTheEditorWithItsGridLineOrAsDataRowH
     EXPECT_EQ(Rows()->RowItems(1)->Bounds().Top, RowsContent().Top + c.expected) << "rows follow without gaps";
   }
 
+  // What the editors need is the least height a row takes.
+  view->OptionsView()->SetGridLines(glBoth);
+  view->OptionsView()->SetDataRowHeight(3);
+  EXPECT_EQ(view->OptionsView()->DataRowHeight(), editor + 1);
+  view->OptionsView()->SetGroupRowHeight(1);
+  EXPECT_EQ(view->OptionsView()->GroupRowHeight(), Rows()->GetGroupRowHeightFor(true));
+
   // Cell auto height does not hold against an assigned DataRowHeight unless
   // the view asks its handler for the cells' heights.
   view->OptionsView()->SetCellAutoHeight(true);
