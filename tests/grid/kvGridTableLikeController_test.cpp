@@ -483,4 +483,73 @@ TEST_F(TableControllerClock, AHandlerThatFreesTheViewEndsTheCall) {
   }
 }
 
+TEST_F(TableControllerClock, RestingOnAnExpandButtonExpandsTheRecordAfterTheWait) {
+  FillCount(10);
+  view->OptionsBehavior()->SetDragOpening(true);
+  grid->SetDragOpeningWaitTime(800);
+  TkvCustomGridRecordViewInfo* row = Info()->RecordsViewInfo()->Items(2);
+  const TPoint button(row->Bounds().Left + 5, row->Bounds().Top + 5);
+  bool accept = false;
+  Controller()->DragOver(nullptr, button.X, button.Y, dsDragMove, accept);
+  ASSERT_NE(grid->Controller()->DragOpenInfo(), nullptr);
+  // The records are made anew during the wait; the wait finds its record again.
+  SetRecordCount(11);
+  Layout();
+  Advance(799);
+  auto* record = static_cast<TRowRecord*>(view->TableViewData()->GetRecord(2));
+  EXPECT_FALSE(record->expanded);
+  Controller()->DragOver(nullptr, button.X, button.Y, dsDragMove, accept);
+  Advance(1);
+  EXPECT_TRUE(static_cast<TRowRecord*>(view->TableViewData()->GetRecord(2))->expanded);
+  // Beside the button nothing waits.
+  const TPoint beside = RowPoint(3);
+  Controller()->DragOver(nullptr, beside.X, beside.Y, dsDragMove, accept);
+  EXPECT_EQ(grid->Controller()->DragOpenInfo(), nullptr);
+}
+
+TEST_F(TableControllerFixture, InsertAndCtrlA) {
+  Fill({"a", "b", "c"});
+  view->OptionsSelection()->SetMultiSelect(true);
+  FocusGrid();
+  Focus(1, 0);
+  Press(Word('A'), {ssCtrl});
+  EXPECT_EQ(SelectedRows(), (std::vector<int>{0, 1, 2}));
+  Press(VK_INSERT);
+  EXPECT_TRUE(Data()->GetEditState().Contains(desInserting));
+  EXPECT_EQ(Data()->GetRecordCount(), 4);
+  // The inserted record is the only one selected.
+  EXPECT_EQ(Data()->GetSelectedCount(), 1);
+  Press(VK_ESCAPE);
+  EXPECT_EQ(Data()->GetRecordCount(), 3);
+  // Without Inserting the key does nothing.
+  view->OptionsData()->SetInserting(false);
+  Press(VK_INSERT);
+  EXPECT_FALSE(Data()->IsEditing());
+}
+
+TEST_F(TableControllerClock, ATimerTickWhoseHandlerFreesTheViewEndsTheTick) {
+  FillCount(30);
+  view->OptionsBehavior()->SetPullFocusing(true);
+  FocusGrid();
+  const TPoint start = RowPoint(1);
+  SetCapture(Site()->Handle());
+  Controller()->MouseDown(mbLeft, TShiftState{ssLeft}, start.X, start.Y);
+  SetCapture(Site()->Handle());
+  TRect content;
+  Info()->RecordsViewInfo()->GetContentBounds(content);
+  Controller()->MouseMove(TShiftState{ssLeft}, start.X, content.Bottom + 5);
+  ASSERT_NE(Controller()->PullFocusingScrollTimer(), nullptr);
+  view->SetOnFocusedRecordChanged(TkvGridFocusedRecordChangedEvent::Function(
+      [this](TkvCustomGridTableView*, TkvCustomGridRecord*, TkvCustomGridRecord*, bool) {
+        TLayoutView* doomed = view;
+        view = nullptr;
+        delete doomed;
+      },
+      this));
+  Advance(50);
+  ReleaseCapture();
+  EXPECT_EQ(view, nullptr);
+  Advance(200);
+}
+
 }  // namespace
