@@ -147,7 +147,7 @@ bool TkvCustomGridTableController::SetFocusedRecordIndex(int AIndex) {
   if (!changed) return false;
   if (fFocusRecord) {
     if (wasFocused) MakeFocusedRecordVisible();
-    if (GetFocusedRecord()) GridView()->SetFocused(true);
+    if (view && GetFocusedRecord()) GridView()->SetFocused(true);
   }
   return true;
 }
@@ -190,7 +190,9 @@ void TkvCustomGridTableController::MakeRecordVisible(TkvCustomGridRecord* ARecor
   if (!ARecord || !Grid()) return;
   const int index = ARecord->Index();
   if (index < 0) return;
+  const TViewLink view(GridView());
   if (index < fTopRecordIndex) SetTopRecordIndexChecked(index);
+  if (!view) return;
   TkvCustomGridTableViewInfo* info = TableViewInfo();
   const int visible = info ? info->VisibleRecordCount() : 0;
   if (visible > 0) {
@@ -199,6 +201,7 @@ void TkvCustomGridTableController::MakeRecordVisible(TkvCustomGridRecord* ARecor
       const int top = index - GetPageRecordCount(index, false) + 1;
       if (top == fTopRecordIndex) break;
       SetTopRecordIndexChecked(top);
+      if (!view) return;
     }
   } else if (fTopRecordIndex < index) {
     SetTopRecordIndexChecked(index);
@@ -340,21 +343,27 @@ void TkvCustomGridTableController::ScrollPageUp() {
 void TkvCustomGridTableController::DoCheckCoordinates() { SetTopRecordIndexChecked(fTopRecordIndex); }
 
 void TkvCustomGridTableController::FocusNextPage(bool ASelect) {
+  const TViewLink view(GridView());
   MakeFocusedRecordVisible();
+  if (!view) return;
   TkvCustomGridTableViewInfo* info = TableViewInfo();
   const int visible = std::max(info ? info->VisibleRecordCount() : 1, 1);
   if (fTopRecordIndex + visible == DataController()->GetFocusedRowIndex() + 1) ScrollPageDown();
+  if (!view) return;
   const int visibleNow = std::max(info ? info->VisibleRecordCount() : 1, 1);
   const int last = std::min(fTopRecordIndex + visibleNow, TableViewData()->RecordCount()) - 1;
   FocusRecordByIndexAndSelect(last, ASelect);
-  UpdateSite();
+  if (view) UpdateSite();
 }
 
 void TkvCustomGridTableController::FocusPrevPage(bool ASelect) {
+  const TViewLink view(GridView());
   MakeFocusedRecordVisible();
+  if (!view) return;
   if (fTopRecordIndex == DataController()->GetFocusedRowIndex()) ScrollPageUp();
+  if (!view) return;
   FocusRecordByIndexAndSelect(fTopRecordIndex, ASelect);
-  UpdateSite();
+  if (view) UpdateSite();
 }
 
 // ---------------------------------------------------------------------------
@@ -695,8 +704,9 @@ bool TkvCustomGridTableController::IsMultiSelectKey(Word Key, TShiftState Shift,
 void TkvCustomGridTableController::MultiSelectKeyDown(Word& Key, TShiftState Shift) {
   const TShiftState shift = KeyShift(Shift);
   if (Key == VK_SPACE && shift == TShiftState{ssCtrl}) {
-    ToggleFocusedRecordSelection();
+    // Set first: a handler of the selection change may free the view.
     fSpaceHandled = true;
+    ToggleFocusedRecordSelection();
     return;
   }
   if (Key == VK_SPACE && shift.Empty()) {
@@ -881,14 +891,14 @@ void TkvCustomGridTableController::MouseSelectionDown(TkvCustomGridHitTest* AHit
 void TkvCustomGridTableController::MouseSelectionUp(TkvCustomGridHitTest* AHitTest, TShiftState Shift) {
   TkvGridRecordHitTest* hitTest = RecordHitTest(AHitTest);
   TkvCustomGridRecord* record = hitTest ? hitTest->GetRecord() : nullptr;
-  if (fPostponedUnselect && record && record->Index() == fPostponedUnselectRow) {
-    CancelPostponedUnselect();
-    if (SelectionShift(Shift) == TShiftState{ssCtrl})
-      ToggleFocusedRecordSelection();
-    else
-      SelectFocusedRecordOnly();
-  }
+  const bool postponed = fPostponedUnselect && record && record->Index() == fPostponedUnselectRow;
+  // Cancelled first: the selection change may free the view.
   CancelPostponedUnselect();
+  if (!postponed) return;
+  if (SelectionShift(Shift) == TShiftState{ssCtrl})
+    ToggleFocusedRecordSelection();
+  else
+    SelectFocusedRecordOnly();
 }
 
 // ---------------------------------------------------------------------------
@@ -1250,6 +1260,7 @@ void TkvCustomGridTableController::FocusLost() {
   if (table->OptionsSelection()->UnselectFocusedRecordOnExit() && data->MultiSelect() &&
       data->GetSelectedCount() == 1 && focused >= 0 && data->IsRowSelected(focused))
     data->SelectRow(focused, false);
+  if (!view) return;
   if (TkvCustomGridRecord* record = GetFocusedRecord()) record->Invalidate(nullptr);
 }
 
@@ -1277,8 +1288,9 @@ void TkvCustomGridTableController::DetailFocused(TkvCustomGridView* ADetailView)
   if (!master || !ADetailView) return;
   const bool flag = fFocusRecord;
   fFocusRecord = false;
+  const TViewLink view(GridView());
   SetFocusedRecordIndex(ADetailView->GetMasterRowIndex());
-  fFocusRecord = flag;
+  if (view) fFocusRecord = flag;
 }
 
 bool TkvCustomGridTableController::ProcessDialogChar(Word ACharCode) {
