@@ -20,12 +20,17 @@ IMPLEMENT_CLASS(TkvGridExpandButtonCellViewInfo)
 IMPLEMENT_CLASS(TkvGridDetailsAreaViewInfo)
 IMPLEMENT_CLASS(TkvGridMasterDataRowViewInfo)
 IMPLEMENT_CLASS(TkvGridGroupRowViewInfo)
+IMPLEMENT_CLASS(TkvGridDetailsSiteViewInfo)
+IMPLEMENT_CLASS(TkvGridMasterDataRowDetailsSiteLeftTabsViewInfo)
 
 namespace {
 
 // A height beyond any room a layout has: an expanded master row whose
 // details cannot be shown whole answers it in a layout worked out upwards.
 constexpr int kvMoreThanAnyHeight = 1073741823;
+
+// Where a detail view's site waits, off-screen, until its master row places it.
+constexpr int kvHiddenSiteLeft = 30000;
 
 bool HasHorzGridLine(TkvGridLines ALines) { return ALines == glBoth || ALines == glHorizontal; }
 
@@ -531,10 +536,13 @@ TkvGridMasterDataRowViewInfo::TkvGridMasterDataRowViewInfo(TkvCustomGridRecordsV
                                                            TkvCustomGridRecord* ARecord)
     : TkvGridDataRowViewInfo(ARecordsViewInfo, ARecord) {
   fExpandButtonCell = std::make_unique<TkvGridExpandButtonCellViewInfo>(this);
-  if (Expanded()) fDetailsArea = std::make_unique<TkvGridDetailsAreaViewInfo>(this);
+  if (Expanded()) {
+    fDetailsArea = std::make_unique<TkvGridDetailsAreaViewInfo>(this);
+    fDetailsSite.reset(NewComponent<TkvGridDetailsSiteViewInfo>(this));
+  }
 }
 
-TkvGridMasterDataRowViewInfo::~TkvGridMasterDataRowViewInfo() = default;
+TkvGridMasterDataRowViewInfo::~TkvGridMasterDataRowViewInfo() { fDetailsSite.reset(); }
 
 TkvGridMasterTableViewInfoCacheItem* TkvGridMasterDataRowViewInfo::CacheItem() {
   TkvCustomGridRecord* record = GridRecord();
@@ -544,12 +552,14 @@ TkvGridMasterTableViewInfoCacheItem* TkvGridMasterDataRowViewInfo::CacheItem() {
 }
 
 int TkvGridMasterDataRowViewInfo::GetDetailsHeight() {
+  if (fDetailsSite) return fDetailsSite->GetSiteHeight();
   if (!Expanded()) return 0;
   TkvGridMasterTableViewInfoCacheItem* item = CacheItem();
   return item && item->IsDetailsSiteHeightAssigned() ? item->DetailsSiteHeight() : 0;
 }
 
 bool TkvGridMasterDataRowViewInfo::IsDetailsSiteFullyVisible() {
+  if (fDetailsSite) return fDetailsSite->GetFullyVisible();
   // Not known to fit until the details site has said so.
   TkvGridMasterTableViewInfoCacheItem* item = CacheItem();
   return item && item->IsDetailsSiteFullyVisibleAssigned() && item->DetailsSiteFullyVisible();
@@ -570,17 +580,22 @@ int TkvGridMasterDataRowViewInfo::GetContentWidth() {
   return TkvGridDataRowViewInfo::GetContentWidth() - TableViewInfo()->LevelIndent();
 }
 
+void TkvGridMasterDataRowViewInfo::UpdateDetailsSiteMaxHeight() {
+  if (Expanded())
+    fDetailsSiteMaxHeight = RowsViewInfo()->GetRestHeightNow(Bounds().Top) - TkvGridDataRowViewInfo::CalculateHeight();
+}
+
 int TkvGridMasterDataRowViewInfo::CalculateHeight() {
-  int height = TkvGridDataRowViewInfo::CalculateHeight();
-  if (Expanded()) {
-    fDetailsSiteMaxHeight = RowsViewInfo()->GetRestHeightNow(Bounds().Top) - height;
-    height += GetDetailsHeight();
-  }
-  return height;
+  UpdateDetailsSiteMaxHeight();
+  return TkvGridDataRowViewInfo::CalculateHeight() + GetDetailsHeight();
 }
 
 int TkvGridMasterDataRowViewInfo::GetHeight() {
-  const int height = TkvGridDataRowViewInfo::GetHeight();
+  // The room below the row counts even when the height is the cache's.
+  UpdateDetailsSiteMaxHeight();
+  int height = TkvGridDataRowViewInfo::GetHeight();
+  // Counted with its details at their normal height.
+  if (fDetailsSite) height += fDetailsSite->GetNormalHeight() - fDetailsSite->GetSiteHeight();
   TkvGridTableViewInfo* viewInfo = TableViewInfo();
   if (!viewInfo->CalculateDown() && Expanded() && Index() > 0 && !IsDetailsSiteFullyVisible() &&
       !IsDetailsSiteAtMaxHeight())
@@ -590,11 +605,25 @@ int TkvGridMasterDataRowViewInfo::GetHeight() {
 
 void TkvGridMasterDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
   TkvGridDataRowViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
-  const int left = TkvGridDataRowViewInfo::GetContentLeft();
-  fExpandButtonCell->Calculate(left, Bounds().Top);
-  if (fDetailsArea)
-    fDetailsArea->Calculate(fExpandButtonCell->Bounds().Right, Bounds().Top + GetDataPartHeight(),
-                            Bounds().Right - fExpandButtonCell->Bounds().Right, GetDetailsHeight());
+  fExpandButtonCell->Calculate(TkvGridDataRowViewInfo::GetContentLeft(), Bounds().Top);
+  if (!fDetailsSite) return;
+  const int left = fExpandButtonCell->Bounds().Right, top = Bounds().Top + GetDataPartHeight();
+  TkvCustomGridView* detail = fDetailsSite->HasActiveGridView() ? fDetailsSite->GetActiveGridView() : nullptr;
+  const bool parked = detail && detail->GetSite() && detail->GetSite()->Left() == kvHiddenSiteLeft;
+  if (GridViewInfo()->IsCalculating() || parked) {
+    fDetailsSite->CalculateSite(left, top);
+    fDetailsArea->Calculate(left, top, fDetailsSite->Bounds().Width(), fDetailsSite->Bounds().Height());
+  }
+}
+
+TkvCustomGridHitTest* TkvGridMasterDataRowViewInfo::GetHitTest(const TPoint& P) {
+  if (fDetailsSite && fDetailsSite->Bounds().Contains(P))
+    if (TkvCustomGridHitTest* hitTest = fDetailsSite->GetSiteHitTest(P)) return hitTest;
+  return TkvGridDataRowViewInfo::GetHitTest(P);
+}
+
+void TkvGridMasterDataRowViewInfo::SetDetailsSiteVisible(bool AVisible) {
+  if (fDetailsSite) fDetailsSite->SetActiveViewVisible(AVisible);
 }
 
 void TkvGridMasterDataRowViewInfo::Offset(int ADeltaX, int ADeltaY) {
@@ -616,6 +645,7 @@ void TkvGridMasterDataRowViewInfo::Paint(TkvCanvas* ACanvas) {
   TkvGridDataRowViewInfo::Paint(ACanvas);
   if (fExpandButtonCell->Calculated()) fExpandButtonCell->Paint(ACanvas);
   if (fDetailsArea && fDetailsArea->Calculated()) fDetailsArea->Paint(ACanvas);
+  if (fDetailsSite) fDetailsSite->PaintSite(ACanvas);
 }
 
 // ---------------------------------------------------------------------------
@@ -626,4 +656,158 @@ int TkvGridGroupRowViewInfo::CalculateHeight() {
   int height = RowsViewInfo()->GroupRowHeight();
   CheckHeight(height);
   return height + GetBottomPartHeight();
+}
+
+// ---------------------------------------------------------------------------
+// The details of a master row
+// ---------------------------------------------------------------------------
+
+TkvGridDetailsSiteViewInfo::TkvGridDetailsSiteViewInfo(TkvGridMasterDataRowViewInfo* AMasterDataRow)
+    : TkvCustomGridDetailsSiteViewInfo(AMasterDataRow->GridView()->Level()), fMasterDataRow(AMasterDataRow) {}
+
+TkvGridDetailsSiteViewInfo::~TkvGridDetailsSiteViewInfo() {
+  // A site takes its row's state when it is made, so none is kept here; if
+  // one is (two sites of the row at once), the one going last decides.
+  if (!fMasterDataRow->GridViewInfo()->IsInternalUse())
+    if (TkvGridMasterTableViewInfoCacheItem* item = CacheItem()) {
+      TkvCustomGridDetailsSiteViewInfoCachedInfo* info = nullptr;
+      SaveToCache(info);
+      item->SetDetailsSiteCachedInfo(info);
+    }
+  BeforeDestruction();
+}
+
+void TkvGridDetailsSiteViewInfo::AfterConstruction() {
+  if (Constructed()) return;
+  TkvCustomGridDetailsSiteViewInfo::AfterConstruction();
+  if (TkvGridMasterTableViewInfoCacheItem* item = CacheItem(); item && item->IsDetailsSiteCachedInfoAssigned()) {
+    auto* info = static_cast<TkvCustomGridDetailsSiteViewInfoCachedInfo*>(item->ReleaseDetailsSiteCachedInfo());
+    RestoreFromCache(info);
+  }
+}
+
+TkvGridMasterDataRow* TkvGridDetailsSiteViewInfo::MasterDataRow() const {
+  return dynamic_cast<TkvGridMasterDataRow*>(fMasterDataRow->GridRecord());
+}
+
+TkvGridMasterTableViewInfoCacheItem* TkvGridDetailsSiteViewInfo::CacheItem() const { return fMasterDataRow->CacheItem(); }
+
+TkvCanvas* TkvGridDetailsSiteViewInfo::GetSiteCanvas() { return fMasterDataRow->GetCanvas(); }
+
+TWinControl* TkvGridDetailsSiteViewInfo::GetSiteContainer() { return fMasterDataRow->GridViewInfo()->Site(); }
+
+TkvCustomGridRecord* TkvGridDetailsSiteViewInfo::GetMasterRecord() { return fMasterDataRow->GridRecord(); }
+
+int TkvGridDetailsSiteViewInfo::GetMaxSiteHeight() {
+  int height = fMasterDataRow->DetailsSiteMaxHeight();
+  TkvGridLevel* level = GetSiteActiveLevel();
+  if (level && level->MaxDetailHeight() != 0) height = std::min(height, level->MaxDetailHeight());
+  return height;
+}
+
+int TkvGridDetailsSiteViewInfo::GetMaxNormalHeight() {
+  int height = TkvCustomGridDetailsSiteViewInfo::GetMaxNormalHeight();
+  TkvGridLevel* level = GetSiteActiveLevel();
+  if (level && level->MaxDetailHeight() != 0) height = std::min(height, level->MaxDetailHeight());
+  return height;
+}
+
+int TkvGridDetailsSiteViewInfo::GetMaxSiteWidth() {
+  TRect rows;
+  fMasterDataRow->RowsViewInfo()->GetContentBounds(rows);
+  return std::max(0, fMasterDataRow->CalculateWidth() - fMasterDataRow->LevelIndentsWidth() -
+                         fMasterDataRow->TableViewInfo()->LevelIndent());
+}
+
+void TkvGridDetailsSiteViewInfo::CacheHeights() {
+  TkvGridMasterTableViewInfoCacheItem* item = CacheItem();
+  if (item && item->IsDetailsSiteHeightAssigned()) return;
+  const int height = CalculateSiteHeight();
+  if (!item) return;
+  item->SetDetailsSiteHeight(height);
+  item->SetDetailsSiteFullyVisible(TkvCustomGridDetailsSiteViewInfo::GetFullyVisible());
+  item->SetDetailsSiteNormalHeight(TkvCustomGridDetailsSiteViewInfo::GetNormalHeight());
+}
+
+bool TkvGridDetailsSiteViewInfo::GetFullyVisible() {
+  CacheHeights();
+  TkvGridMasterTableViewInfoCacheItem* item = CacheItem();
+  return item ? item->DetailsSiteFullyVisible() : TkvCustomGridDetailsSiteViewInfo::GetFullyVisible();
+}
+
+int TkvGridDetailsSiteViewInfo::GetSiteHeight() {
+  TkvGridMasterTableViewInfoCacheItem* item = CacheItem();
+  if (!item) return CalculateSiteHeight();
+  CacheHeights();
+  return item->DetailsSiteHeight();
+}
+
+int TkvGridDetailsSiteViewInfo::GetNormalHeight() {
+  CacheHeights();
+  TkvGridMasterTableViewInfoCacheItem* item = CacheItem();
+  return item ? item->DetailsSiteNormalHeight() : TkvCustomGridDetailsSiteViewInfo::GetNormalHeight();
+}
+
+int TkvGridDetailsSiteViewInfo::GetSiteWidth() {
+  TkvGridMasterTableViewInfoCacheItem* item = CacheItem();
+  if (!item) return CalculateSiteWidth();
+  if (!item->IsDetailsSiteWidthAssigned()) item->SetDetailsSiteWidth(CalculateSiteWidth());
+  return item->DetailsSiteWidth();
+}
+
+TkvCustomGridDetailsSiteTabsViewInfoClass TkvGridDetailsSiteViewInfo::GetTabsViewInfoClass() {
+  if (Level()->Options()->DetailTabsPosition() == dtpLeft)
+    return TkvGridMasterDataRowDetailsSiteLeftTabsViewInfo::StaticClass();
+  return TkvCustomGridDetailsSiteViewInfo::GetTabsViewInfoClass();
+}
+
+TkvCustomGridView* TkvGridDetailsSiteViewInfo::FindActiveGridView() {
+  // Nothing to find while the master view goes.
+  TkvGridMasterDataRow* row = MasterDataRow();
+  if (!row || !row->GetDataController() || fMasterDataRow->GridView()->InDestruction()) return nullptr;
+  return row->ActiveDetailViewExists() ? row->ActiveDetailView() : nullptr;
+}
+
+TkvGridLevel* TkvGridDetailsSiteViewInfo::GetSiteActiveLevel() {
+  TkvGridMasterDataRow* row = MasterDataRow();
+  return row ? row->ActiveDetailLevel() : nullptr;
+}
+
+bool TkvGridDetailsSiteViewInfo::IsSiteVisible() {
+  if (TkvCustomGridDetailsSiteViewInfo::IsSiteVisible()) return true;
+  TkvCustomGridView* view = FindActiveGridView();
+  return view && !view->InDestruction();
+}
+
+void TkvGridDetailsSiteViewInfo::InitTabHitTest(TkvGridDetailsSiteTabHitTest* AHitTest) {
+  AHitTest->Owner = fMasterDataRow->GridViewInfo()->Site();
+}
+
+void TkvGridDetailsSiteViewInfo::SelectTabLevel(TkvGridLevel* ALevel, bool AFocusView) {
+  TkvGridMasterDataRow* row = MasterDataRow();
+  if (!row) return;
+  row->SetActiveDetailLevel(ALevel);
+  if (AFocusView)
+    if (TkvCustomGridView* view = row->ActiveDetailView()) view->SetFocused(true);
+}
+
+bool TkvGridDetailsSiteViewInfo::LevelHasData(TkvGridLevel* ALevel) {
+  TkvGridMasterDataRow* row = MasterDataRow();
+  return row && ALevel && row->HasDetailRecords(ALevel->Index());
+}
+
+bool TkvGridDetailsSiteViewInfo::TabsUseHotkeys() {
+  TkvCustomGridRecord* record = fMasterDataRow->GridRecord();
+  return record && record->IsFocused();
+}
+
+void TkvGridMasterDataRowDetailsSiteLeftTabsViewInfo::AdjustTabsBounds() {
+  TkvGridDetailsSiteLeftTabsViewInfo::AdjustTabsBounds();
+  auto* site = static_cast<TkvGridDetailsSiteViewInfo*>(Site());
+  TkvGridDetailsAreaViewInfo* area = site->MasterDataRowViewInfo()->DetailsArea();
+  if (area && area->GetBorders().Contains(bBottom)) {
+    TRect r = Bounds();
+    r.Bottom -= 1;
+    SetBounds(r);
+  }
 }

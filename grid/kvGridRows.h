@@ -8,10 +8,12 @@
 #include <memory>
 #include <vector>
 
+#include "grid/kvGridDetailsSite.h"
 #include "grid/kvGridTableView.h"
 
 class TkvGridDataRowViewInfo;
 class TkvGridDataCellViewInfo;
+class TkvGridDetailsSiteViewInfo;
 
 enum : int { kvghtPreview = 231 };
 
@@ -264,6 +266,7 @@ class TkvGridMasterDataRowViewInfo : public TkvGridDataRowViewInfo {
   TkvGridExpandButtonCellViewInfo* ExpandButtonCell() const { return fExpandButtonCell.get(); }
   // Only for a row expanded when the view info was made.
   TkvGridDetailsAreaViewInfo* DetailsArea() const { return fDetailsArea.get(); }
+  TkvGridDetailsSiteViewInfo* DetailsSite() const { return fDetailsSite.get(); }
   int DetailsSiteMaxHeight() const { return fDetailsSiteMaxHeight; }
   int GetDetailsSiteMaxHeight() const { return fDetailsSiteMaxHeight; }
   // The height of the details below the data part; 0 while collapsed.
@@ -271,6 +274,8 @@ class TkvGridMasterDataRowViewInfo : public TkvGridDataRowViewInfo {
   virtual bool IsDetailsSiteFullyVisible();
   // The details stop at their level's MaxDetailHeight.
   bool IsDetailsSiteAtMaxHeight();
+  // The room left below the row's data part, for its details.
+  void UpdateDetailsSiteMaxHeight();
   // Where the row's details sizes are kept; nil outside the view's rows.
   TkvGridMasterTableViewInfoCacheItem* CacheItem();
 
@@ -283,9 +288,13 @@ class TkvGridMasterDataRowViewInfo : public TkvGridDataRowViewInfo {
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   void Offset(int ADeltaX, int ADeltaY) override;
   void GetExpandButtonBounds(TRect& R) override;
+  TkvCustomGridHitTest* GetHitTest(const TPoint& P) override;
   void Paint(TkvCanvas* ACanvas) override;
+  // The detail view's site follows the row's.
+  void SetDetailsSiteVisible(bool AVisible);
 
  private:
+  std::unique_ptr<TkvGridDetailsSiteViewInfo> fDetailsSite;
   std::unique_ptr<TkvGridDetailsAreaViewInfo> fDetailsArea;
   std::unique_ptr<TkvGridExpandButtonCellViewInfo> fExpandButtonCell;
   int fDetailsSiteMaxHeight = 0;
@@ -298,4 +307,58 @@ class TkvGridGroupRowViewInfo : public TkvCustomGridRowViewInfo {
  public:
   using TkvCustomGridRowViewInfo::TkvCustomGridRowViewInfo;
   int CalculateHeight() override;
+};
+
+// The details of an expanded master row: the row's active detail view under
+// the tabs of its detail levels, sized in the room left below the row. Its
+// sizes live in the row's cache item, so that they outlast the view infos.
+class TkvGridDetailsSiteViewInfo : public TkvCustomGridDetailsSiteViewInfo {
+  DECLARE_CLASS(TkvGridDetailsSiteViewInfo, TkvCustomGridDetailsSiteViewInfo)
+ public:
+  explicit TkvGridDetailsSiteViewInfo(TkvGridMasterDataRowViewInfo* AMasterDataRow);
+  // Outside internal use the tabs' state goes back to the row's cache item.
+  ~TkvGridDetailsSiteViewInfo() override;
+  // The tabs' state comes from the row's cache item.
+  void AfterConstruction() override;
+
+  TkvGridMasterDataRowViewInfo* MasterDataRowViewInfo() const { return fMasterDataRow; }
+  TkvGridMasterDataRow* MasterDataRow() const;
+
+  TkvCanvas* GetSiteCanvas() override;
+  TWinControl* GetSiteContainer() override;
+  TkvCustomGridRecord* GetMasterRecord() override;
+  // The room below the row, lowered to the level's MaxDetailHeight.
+  int GetMaxSiteHeight() override;
+  int GetMaxNormalHeight() override;
+  int GetMaxSiteWidth() override;
+  bool GetFullyVisible() override;
+  int GetSiteHeight() override;
+  int GetNormalHeight() override;
+  int GetSiteWidth() override;
+  TkvCustomGridDetailsSiteTabsViewInfoClass GetTabsViewInfoClass() override;
+  TkvCustomGridView* FindActiveGridView() override;
+  TkvGridLevel* GetSiteActiveLevel() override;
+  bool IsSiteVisible() override;
+  void InitTabHitTest(TkvGridDetailsSiteTabHitTest* AHitTest) override;
+  void SelectTabLevel(TkvGridLevel* ALevel, bool AFocusView) override;
+  bool LevelHasData(TkvGridLevel* ALevel) override;
+  // While the row is the focused record.
+  bool TabsUseHotkeys() override;
+
+ private:
+  TkvGridMasterTableViewInfoCacheItem* CacheItem() const;
+  // The height, whether it shows whole and its normal height, worked out
+  // together once and kept.
+  void CacheHeights();
+
+  TkvGridMasterDataRowViewInfo* fMasterDataRow;
+};
+
+// Tabs on the left of a master row's details, above the row's bottom grid
+// line.
+class TkvGridMasterDataRowDetailsSiteLeftTabsViewInfo : public TkvGridDetailsSiteLeftTabsViewInfo {
+  DECLARE_CLASS(TkvGridMasterDataRowDetailsSiteLeftTabsViewInfo, TkvGridDetailsSiteLeftTabsViewInfo)
+ public:
+  using TkvGridDetailsSiteLeftTabsViewInfo::TkvGridDetailsSiteLeftTabsViewInfo;
+  void AdjustTabsBounds() override;
 };

@@ -500,6 +500,11 @@ int TkvGridRowsViewInfo::GetItemsOffset(int ARecordCountDelta) {
 
 void TkvGridRowsViewInfo::OffsetRecord(int AIndex, int AOffset) { RowItems(AIndex)->Offset(0, AOffset); }
 
+void TkvGridRowsViewInfo::SetSiteVisible(bool AVisible) {
+  for (int i = 0; i < Count(); ++i)
+    if (auto* master = dynamic_cast<TkvGridMasterDataRowViewInfo*>(RowItems(i))) master->SetDetailsSiteVisible(AVisible);
+}
+
 TkvCustomGridRecordsPainterClass TkvGridRowsViewInfo::GetPainterClass() const {
   return TkvCustomGridRecordsViewInfo::GetPainterClass();
 }

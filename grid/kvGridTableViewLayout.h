@@ -234,6 +234,8 @@ class TkvGridRowsViewInfo : public TkvCustomGridRecordsViewInfo {
   int GetItemsOffset(int ARecordCountDelta) override;
   void OffsetRecord(int AIndex, int AOffset) override;
   TkvCustomGridRecordsPainterClass GetPainterClass() const override;
+  // The details of master rows follow the site.
+  void SetSiteVisible(bool AVisible) override;
   // The rows, then the filter row, then the new item row.
   TkvCustomGridHitTest* GetHitTest(const TPoint& P) override;
   TkvCustomGridRecordViewInfo* GetRecordViewInfoOf(TkvCustomGridRecord* ARecord) override;

@@ -235,6 +235,7 @@ struct MasterRowFixture : RowViewInfoFixture {
 
 TEST_F(MasterRowFixture, AnExpandedMasterRowLaidOutUpwardsWantsMoreThanAnyRoom) {
   ASSERT_TRUE(view->IsMaster());
+  view->DataController()->GetDetailDataController(1, 0)->SetRecordCount(200);
   MasterRecord(0)->Expand(false);
   MasterRecord(1)->Expand(false);
   Layout();
@@ -245,7 +246,8 @@ TEST_F(MasterRowFixture, AnExpandedMasterRowLaidOutUpwardsWantsMoreThanAnyRoom) 
   EXPECT_EQ(master->Cells(0)->Bounds().Left, master->Bounds().Left + Info()->LevelIndent())
       << "the data part starts one level indent further right";
 
-  // Upwards from record 2: record 2 first, then the expanded record 1.
+  // Upwards from record 2: record 2 first, then the expanded record 1,
+  // whose 200 detail records cannot be shown whole.
   Info()->SetCalculateDown(false);
   Info()->SetFirstRecordIndex(2);
   Rows()->Recalculate();
@@ -256,15 +258,63 @@ TEST_F(MasterRowFixture, AnExpandedMasterRowLaidOutUpwardsWantsMoreThanAnyRoom) 
 
   // Known to fit, or held at its level's maximum, it counts as it is.
   auto* item = static_cast<TkvGridMasterTableViewInfoCacheItem*>(view->ViewInfoCache()->GetItem(1));
+  ASSERT_TRUE(item->IsDetailsSiteFullyVisibleAssigned());
+  EXPECT_FALSE(item->DetailsSiteFullyVisible());
   item->SetDetailsSiteFullyVisible(true);
   Rows()->Recalculate();
-  EXPECT_EQ(Rows()->RowItems(1)->GetHeight(), Rows()->DataRowHeight());
+  EXPECT_LT(Rows()->RowItems(1)->GetHeight(), 1073741823);
   item->UnassignValues(false);
   EXPECT_FALSE(item->IsDetailsSiteFullyVisibleAssigned());
+  Rows()->Recalculate();
+  EXPECT_EQ(Rows()->RowItems(1)->GetHeight(), 1073741823);
   level->Items(0)->SetMaxDetailHeight(40);
-  item->SetDetailsSiteHeight(40);
+  item->UnassignValues(false);
   Rows()->Recalculate();
   EXPECT_LT(Rows()->RowItems(1)->GetHeight(), 1073741823);
+}
+
+TEST_F(MasterRowFixture, AnExpandedMasterRowHoldsItsDetailViewBelowItsDataPart) {
+  MasterRecord(0)->Expand(false);
+  view->OptionsView()->SetDataRowHeight(20);
+  SizeRecordsArea(200);
+  auto* master = dynamic_cast<TkvGridMasterDataRowViewInfo*>(Rows()->RowItems(0));
+  ASSERT_NE(master, nullptr);
+  TkvGridDetailsSiteViewInfo* site = master->DetailsSite();
+  ASSERT_NE(site, nullptr);
+  ASSERT_TRUE(site->HasActiveGridView());
+  TkvCustomGridView* shown = MasterRecord(0)->ActiveDetailView();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(site->GetActiveGridView(), shown) << "the detail view made for the record";
+  const TRect row = master->Bounds(), bounds = site->Bounds();
+  EXPECT_EQ(bounds.Left, master->ExpandButtonCell()->Bounds().Right);
+  EXPECT_EQ(bounds.Top, row.Top + 20) << "below the data part";
+  EXPECT_GT(bounds.Height(), 0);
+  EXPECT_LE(bounds.Height(), master->DetailsSiteMaxHeight());
+  EXPECT_EQ(master->DetailsSiteMaxHeight(), 200 - 20) << "the room left below the data part";
+  EXPECT_EQ(row.Height(), 20 + bounds.Height());
+  EXPECT_EQ(master->ExpandButtonCell()->Bounds().Height(), row.Height());
+  EXPECT_EQ(master->DetailsArea()->Bounds(), bounds);
+  EXPECT_EQ(Rows()->RowItems(1)->Bounds().Top, row.Bottom) << "the next row below the details";
+  TRect client;
+  site->GetSiteClientBounds(client);
+  EXPECT_EQ(shown->GetSite()->BoundsRect().TopLeft(), client.TopLeft()) << "the detail's site in the master's";
+  EXPECT_EQ(shown->GetSite()->Parent(), view->GetSite());
+
+  // The sizes stay in the row's cache item across a new layout.
+  auto* item = static_cast<TkvGridMasterTableViewInfoCacheItem*>(view->ViewInfoCache()->GetItem(0));
+  EXPECT_TRUE(item->IsDetailsSiteHeightAssigned());
+  EXPECT_EQ(item->DetailsSiteHeight(), bounds.Height());
+  EXPECT_TRUE(item->IsDetailsSiteWidthAssigned());
+
+  // At the bottom of the view the details get no more than the room left.
+  MasterRecord(0)->Collapse(false);
+  MasterRecord(3)->Expand(false);
+  SizeRecordsArea(100);
+  master = dynamic_cast<TkvGridMasterDataRowViewInfo*>(Rows()->RowItems(3));
+  ASSERT_NE(master, nullptr);
+  ASSERT_NE(master->DetailsSite(), nullptr);
+  EXPECT_EQ(master->DetailsSiteMaxHeight(), 100 - 4 * 20);
+  EXPECT_LE(master->DetailsSite()->Bounds().Height(), 100 - 4 * 20);
 }
 
 // ---------------------------------------------------------------------------
