@@ -1,7 +1,7 @@
 // An unbound data controller with 1,000,000 records of three columns (integer,
 // float, string): filling it (through the typed road, /0, and through Variants,
 // /1), sorting on each column, grouping on one and
-// filtering by a LIKE and a between condition, against std::stable_sort and a
+// filtering by a LIKE, a between and an equal condition, against std::stable_sort and a
 // plain loop over a vector of structs as the floor; and the footer summaries
 // (sum, average, minimum, maximum) of a BIGINT and a NUMERIC(18,4) column that
 // keep every digit, against the same sums and extremes over a vector of int64
@@ -288,8 +288,10 @@ void ControllerFilter(benchmark::State& state) {
   filter->Clear();
   if (state.range(0) == 0)
     filter->AddItem(nullptr, c.GetItemField(2), coLike, "%12%", "%12%");
-  else
+  else if (state.range(0) == 1)
     filter->AddItem(nullptr, c.GetItemField(0), coBetween, VarArrayOf({100, 199}), "100;199");
+  else
+    filter->AddItem(nullptr, c.GetItemField(0), coEqual, 123, "123");
   filter->EndUpdate();
   for (auto _ : state) {
     filter->SetActive(true);
@@ -307,8 +309,10 @@ void VectorFilter(benchmark::State& state) {
     std::vector<int> kept;
     for (int r = 0; r < kRecords; ++r) {
       const Row& row = rows[static_cast<size_t>(r)];
-      if (state.range(0) == 0 ? MatchLikeText(row.Name, "%12%") : (row.Number >= 100 && row.Number <= 199))
-        kept.push_back(r);
+      const bool match = state.range(0) == 0   ? MatchLikeText(row.Name, "%12%")
+                         : state.range(0) == 1 ? (row.Number >= 100 && row.Number <= 199)
+                                               : row.Number == 123;
+      if (match) kept.push_back(r);
     }
     benchmark::DoNotOptimize(kept.data());
   }
@@ -321,8 +325,8 @@ BENCHMARK(ControllerSort)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)
 BENCHMARK(VectorSort)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ControllerGroup)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(VectorGroup)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(ControllerFilter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(VectorFilter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ControllerFilter)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(VectorFilter)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ControllerExactSummaries)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(VectorExactSummaries)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -363,7 +367,8 @@ int main(int argc, char** argv) {
   ratio("sort on the string column", "ControllerSort/2/iterations:2", "VectorSort/2/iterations:2", 1);
   ratio("group on the integer column", "ControllerGroup/iterations:2", "VectorGroup/iterations:2", 1);
   ratio("filter by LIKE", "ControllerFilter/0/iterations:3", "VectorFilter/0/iterations:3", 0);
-  ratio("filter by between", "ControllerFilter/1/iterations:3", "VectorFilter/1/iterations:3", 0);
+  ratio("filter by between", "ControllerFilter/1/iterations:3", "VectorFilter/1/iterations:3", 2);
+  ratio("filter by equal", "ControllerFilter/2/iterations:3", "VectorFilter/2/iterations:3", 2);
   ratio("summaries of exact columns", "ControllerExactSummaries/iterations:3", "VectorExactSummaries/iterations:3", 2);
   std::printf("memory per record: controller %.1f bytes, vector of structs %zu bytes\n", Shared().bytesPerRecord,
               sizeof(Row));

@@ -1849,6 +1849,10 @@ class TkvCustomDataController : public TPersistent {
   virtual Variant GetFilterDataValue(int ARecordIndex, TkvCustomDataField* AField) const {
     return GetFieldValue(ARecordIndex, AField);
   }
+  // Whether the filter may read AField's stored values itself instead of
+  // asking GetFilterDataValue: a controller that filters the field by other
+  // values answers False.
+  virtual bool FiltersByStoredValues(TkvCustomDataField*) const { return true; }
   virtual String GetFilterDisplayText(int ARecordIndex, int AItemIndex) const {
     return GetDisplayText(ARecordIndex, AItemIndex);
   }

@@ -6,6 +6,7 @@
 #include "foundation/kvDataConsts.h"
 
 #include <algorithm>
+#include <optional>
 
 IMPLEMENT_CLASS(TkvCustomDataControllerInfo)
 
@@ -396,23 +397,30 @@ void TkvCustomDataControllerInfo::DoFilter() {
   const bool byCriteria = filter && filter->IsFiltering();
   if (!byEvent && !byIncremental && !byCriteria) return;
   const int editing = fDataController->Provider()->EditingRecordIndex();
-  std::vector<bool> keep(fRecordList.size(), true);
+  std::optional<TkvFilterRecordTest> criteria;
+  if (byCriteria) criteria.emplace(filter);
   bool removed = false;
-  for (size_t p = fRecordList.size(); p-- > 0;) {
-    const int record = fRecordList[p];
-    if (record == editing) continue;
-    if ((byEvent && !fDataController->DoFilterRecord(record)) ||
-        (byIncremental && !fDataController->MatchesIncrementalFilter(record)) ||
-        (byCriteria && !filter->AcceptsRecord(record))) {
-      keep[p] = false;
-      removed = true;
+  // One condition on stored values filters the list in one pass.
+  if (byEvent || byIncremental || !criteria->FilterDirectly(fRecordList, editing, removed)) {
+    std::vector<bool> keep(fRecordList.size(), true);
+    for (size_t p = fRecordList.size(); p-- > 0;) {
+      const int record = fRecordList[p];
+      if (record == editing) continue;
+      if ((byEvent && !fDataController->DoFilterRecord(record)) ||
+          (byIncremental && !fDataController->MatchesIncrementalFilter(record)) ||
+          (byCriteria && !criteria->Accepts(record))) {
+        keep[p] = false;
+        removed = true;
+      }
+    }
+    if (removed) {
+      size_t out = 0;
+      for (size_t p = 0; p < fRecordList.size(); ++p)
+        if (keep[p]) fRecordList[out++] = fRecordList[p];
+      fRecordList.resize(out);
     }
   }
   if (!removed) return;
-  size_t out = 0;
-  for (size_t p = 0; p < fRecordList.size(); ++p)
-    if (keep[p]) fRecordList[out++] = fRecordList[p];
-  fRecordList.resize(out);
   fSelection->DropMissingRecords(this);
   if (checkFocus) fDataController->SetFilterChangedFlag(true);
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <unordered_set>
 
 namespace {
@@ -1196,6 +1197,22 @@ bool TkvFilterCriteria::IsEqualTo(const TkvFilterCriteria* AOther) const {
 
 bool TkvFilterCriteria::AcceptsRecord(int ARecordIndex) { return EvaluateList(fRoot, ARecordIndex); }
 
+namespace {
+
+// Folds the answer A of a list's child AIndex into the list's AResult by the join.
+bool JoinAnswer(CriteriaJoin AJoin, int AIndex, bool AResult, bool A) {
+  if (AIndex == 0) return (AJoin == cjAnd || AJoin == cjOr) ? A : !A;
+  switch (AJoin) {
+    case cjAnd: return AResult && A;
+    case cjOr: return AResult || A;
+    case cjNotAnd: return AResult || !A;
+    case cjNotOr: return AResult && !A;
+  }
+  return AResult;
+}
+
+}  // namespace
+
 bool TkvFilterCriteria::EvaluateList(TkvFilterCriteriaItemList* AList, int ARecordIndex) {
   bool result = true;
   const CriteriaJoin join = AList->BoolOperatorKind();
@@ -1203,25 +1220,21 @@ bool TkvFilterCriteria::EvaluateList(TkvFilterCriteriaItemList* AList, int AReco
     TkvCustomFilterCriteriaItem* child = AList->GetItem(i);
     const bool a = child->IsItemList() ? EvaluateList(static_cast<TkvFilterCriteriaItemList*>(child), ARecordIndex)
                                        : EvaluateCondition(static_cast<TkvFilterCriteriaItem*>(child), ARecordIndex);
-    if (i == 0) {
-      result = (join == cjAnd || join == cjOr) ? a : !a;
-      continue;
-    }
-    switch (join) {
-      case cjAnd: result = result && a; break;
-      case cjOr: result = result || a; break;
-      case cjNotAnd: result = result || !a; break;
-      case cjNotOr: result = result && !a; break;
-    }
+    result = JoinAnswer(join, i, result, a);
   }
   return result;
 }
 
 bool TkvFilterCriteria::EvaluateCondition(TkvFilterCriteriaItem* ACondition, int ARecordIndex) {
+  Variant raw;
+  ACondition->GetDataValue(ARecordIndex, raw);
+  return EvaluateConditionOn(ACondition, raw);
+}
+
+bool TkvFilterCriteria::EvaluateConditionOn(TkvFilterCriteriaItem* ACondition, const Variant& ARaw) {
   try {
-    Variant raw, value;
-    ACondition->GetDataValue(ARecordIndex, raw);
-    PrepareValue(raw, value);
+    Variant value;
+    PrepareValue(ARaw, value);
     TkvFilterOperator* op = ACondition->Operator();
     if (fOptions.Contains(fcoIgnoreNull) && !op->IsNullTest() && IsNullValue(value)) return false;
     return op->Matches(value, ACondition->PreparedValue());
@@ -1692,6 +1705,239 @@ String TkvDataFilterCriteriaItem::GetFieldName() const {
   TkvCustomDataController* controller = DataFilter()->DataController();
   const int index = controller->ItemIndexOfField(field);
   return index < 0 ? String() : controller->GetItemCaption(index);
+}
+
+// The record test --------------------------------------------------------------
+
+namespace {
+
+// The order of the general comparison for two numbers: NaN after every number
+// and equal to itself.
+template <class T>
+int CompareNumbersAs(T A, T B) {
+  const bool nanA = A != A, nanB = B != B;
+  if (nanA || nanB) return static_cast<int>(nanA) - static_cast<int>(nanB);
+  return (B < A) - (A < B);
+}
+
+// A constant the direct road compares: a number (not a date stamp, currency or
+// BCD value, which compare by their own rules).
+bool DirectConstant(const Variant& AValue, bool& AIsInteger, Int64& AInteger, long double& ANumber) {
+  const TVarType type = VarType(AValue);
+  if (IsPlainInteger(type)) {
+    AIsInteger = true;
+    AInteger = AValue.AsInt64();
+    ANumber = static_cast<long double>(AInteger);
+    return true;
+  }
+  if (type != varSingle && type != varDouble && type != varDate) return false;
+  AIsInteger = false;
+  ANumber = AValue.AsDouble();
+  return true;
+}
+
+}  // namespace
+
+TkvFilterRecordTest::TkvFilterRecordTest(TkvDataFilterCriteria* ACriteria) : fCriteria(ACriteria) {
+  if (TkvCustomDataController* controller = ACriteria->DataController()) fStorage = controller->DataStorage();
+  fNodes.reserve(8);
+  AddNode(ACriteria->Root());
+}
+
+int TkvFilterRecordTest::AddNode(TkvCustomFilterCriteriaItem* AItem) {
+  const int index = static_cast<int>(fNodes.size());
+  fNodes.emplace_back();
+  if (AItem->IsItemList()) {
+    auto* list = static_cast<TkvFilterCriteriaItemList*>(AItem);
+    std::vector<int> children;
+    for (int i = 0; i < list->GetCount(); ++i) children.push_back(AddNode(list->GetItem(i)));
+    TNode& node = fNodes[static_cast<size_t>(index)];
+    node.Kind = TNodeKind::List;
+    node.Join = list->BoolOperatorKind();
+    node.First = static_cast<int>(fChildren.size());
+    node.Count = static_cast<int>(children.size());
+    fChildren.insert(fChildren.end(), children.begin(), children.end());
+    return index;
+  }
+  auto* condition = static_cast<TkvFilterCriteriaItem*>(AItem);
+  TNode node;
+  node.Condition = condition;
+  if (PrepareDirect(node, condition)) {
+    node.Kind = TNodeKind::Direct;
+    ++fDirectCount;
+  }
+  fNodes[static_cast<size_t>(index)] = node;
+  return index;
+}
+
+bool TkvFilterRecordTest::PrepareDirect(TNode& ANode, TkvFilterCriteriaItem* ACondition) const {
+  // Only the data filter's own conditions and operators: a descendant may
+  // read or compare its values otherwise.
+  if (!fStorage || ACondition->ClassType() != TkvDataFilterCriteriaItem::StaticClass()) return false;
+  TkvFilterOperator* op = ACondition->Operator();
+  if (!op) return false;
+  const TMetaClass* opClass = op->ClassType();
+  if (opClass == TkvFilterEqualOperator::StaticClass()) ANode.Test = TTest::Equal;
+  else if (opClass == TkvFilterNotEqualOperator::StaticClass()) ANode.Test = TTest::NotEqual;
+  else if (opClass == TkvFilterLessOperator::StaticClass()) ANode.Test = TTest::Less;
+  else if (opClass == TkvFilterLessEqualOperator::StaticClass()) ANode.Test = TTest::LessEqual;
+  else if (opClass == TkvFilterGreaterOperator::StaticClass()) ANode.Test = TTest::Greater;
+  else if (opClass == TkvFilterGreaterEqualOperator::StaticClass()) ANode.Test = TTest::GreaterEqual;
+  else if (opClass == TkvFilterBetweenOperator::StaticClass()) ANode.Test = TTest::Between;
+  else if (opClass == TkvFilterNotBetweenOperator::StaticClass()) ANode.Test = TTest::NotBetween;
+  else return false;
+
+  TkvCustomDataField* field = static_cast<TkvDataFilterCriteriaItem*>(ACondition)->Field();
+  TkvCustomDataController* controller = fCriteria->DataController();
+  if (!field || !controller->FiltersByStoredValues(field)) return false;
+  TkvValueDef* def = field->ValueDef();
+  if (!def || def->Owner() != fStorage->ValueDefs() || def->BufferSize() == 0) return false;
+  const TkvValueTypeClass type = def->ValueTypeClass();
+  bool storedInteger = true;
+  if (type == TkvSmallintValueType::StaticClass()) ANode.Stored = TStored::Smallint;
+  else if (type == TkvIntegerValueType::StaticClass()) ANode.Stored = TStored::Integer;
+  else if (type == TkvWordValueType::StaticClass()) ANode.Stored = TStored::Word;
+  else if (type == TkvLargeIntValueType::StaticClass()) ANode.Stored = TStored::LargeInt;
+  else if (type == TkvFloatValueType::StaticClass() || type == TkvDateTimeValueType::StaticClass()) {
+    ANode.Stored = TStored::Double;
+    storedInteger = false;
+  } else {
+    return false;
+  }
+  ANode.Offset = def->Offset();
+
+  const Variant& value = ACondition->PreparedValue();
+  bool lowInteger = true, highInteger = true;
+  if (ANode.Test == TTest::Between || ANode.Test == TTest::NotBetween) {
+    if (ArrayCount(value) < 2 ||
+        !DirectConstant(ArrayElement(value, 0), lowInteger, ANode.LowInt, ANode.Low) ||
+        !DirectConstant(ArrayElement(value, 1), highInteger, ANode.HighInt, ANode.High))
+      return false;
+  } else {
+    if (!DirectConstant(value, lowInteger, ANode.LowInt, ANode.Low)) return false;
+    highInteger = lowInteger;
+  }
+  if (storedInteger && lowInteger && highInteger) ANode.Compare = TCompare::Integers;
+  else if (!storedInteger && !lowInteger && !highInteger) ANode.Compare = TCompare::Doubles;
+  else ANode.Compare = TCompare::Mixed;
+  // Every Null record gets the answer of the general test for Null; a test
+  // that would raise one keeps the general road.
+  try {
+    ANode.NullAccepted = fCriteria->EvaluateConditionOn(ACondition, Variant::Null());
+  } catch (const Exception&) {
+    return false;
+  }
+  return true;
+}
+
+bool TkvFilterRecordTest::Accepts(int ARecordIndex) { return EvaluateNode(fNodes.front(), ARecordIndex); }
+
+bool TkvFilterRecordTest::EvaluateNode(const TNode& ANode, int ARecordIndex) {
+  switch (ANode.Kind) {
+    case TNodeKind::Direct: return EvaluateDirect(ANode, ARecordIndex);
+    case TNodeKind::General: return fCriteria->EvaluateCondition(ANode.Condition, ARecordIndex);
+    case TNodeKind::List: break;
+  }
+  bool result = true;
+  for (int i = 0; i < ANode.Count; ++i) {
+    const TNode& child = fNodes[static_cast<size_t>(fChildren[static_cast<size_t>(ANode.First + i)])];
+    result = JoinAnswer(ANode.Join, i, result, EvaluateNode(child, ARecordIndex));
+  }
+  return result;
+}
+
+bool TkvFilterRecordTest::EvaluateDirect(const TNode& ANode, int ARecordIndex) {
+  const Byte* record = fStorage->RecordData(ARecordIndex);
+  if (!record || record[ANode.Offset] == 0) return ANode.NullAccepted;
+  const Byte* data = record + ANode.Offset + 1;
+  switch (ANode.Stored) {
+    case TStored::Smallint: return MatchesStored<Smallint>(ANode, data);
+    case TStored::Integer: return MatchesStored<Integer>(ANode, data);
+    case TStored::Word: return MatchesStored<Word>(ANode, data);
+    case TStored::LargeInt: return MatchesStored<Int64>(ANode, data);
+    case TStored::Double: return MatchesStored<double>(ANode, data);
+  }
+  return false;
+}
+
+template <class T>
+bool TkvFilterRecordTest::MatchesStored(const TNode& ANode, const Byte* AData) {
+  T stored;
+  std::memcpy(&stored, AData, sizeof(T));
+  // The value against the low and the high constant.
+  int low = 0, high = 0;
+  const bool two = ANode.Test == TTest::Between || ANode.Test == TTest::NotBetween;
+  if constexpr (std::is_integral_v<T>) {
+    if (ANode.Compare == TCompare::Integers) {
+      const Int64 v = stored;
+      low = CompareNumbersAs(v, ANode.LowInt);
+      if (two) high = CompareNumbersAs(v, ANode.HighInt);
+    } else {
+      const long double v = static_cast<long double>(stored);
+      low = CompareNumbersAs(v, ANode.Low);
+      if (two) high = CompareNumbersAs(v, ANode.High);
+    }
+  } else {
+    if (ANode.Compare == TCompare::Doubles) {
+      low = CompareNumbersAs(stored, static_cast<double>(ANode.Low));
+      if (two) high = CompareNumbersAs(stored, static_cast<double>(ANode.High));
+    } else {
+      const long double v = stored;
+      low = CompareNumbersAs(v, ANode.Low);
+      if (two) high = CompareNumbersAs(v, ANode.High);
+    }
+  }
+  switch (ANode.Test) {
+    case TTest::Equal: return low == 0;
+    case TTest::NotEqual: return low != 0;
+    case TTest::Less: return low < 0;
+    case TTest::LessEqual: return low <= 0;
+    case TTest::Greater: return low > 0;
+    case TTest::GreaterEqual: return low >= 0;
+    case TTest::Between: return low >= 0 && high <= 0;
+    case TTest::NotBetween: return !(low >= 0 && high <= 0);
+  }
+  return false;
+}
+
+template <class T>
+void TkvFilterRecordTest::FilterStored(const TNode& ANode, bool ANegate, std::vector<int>& ARecords, int ASkip,
+                                       size_t& AKept) {
+  const int offset = ANode.Offset;
+  const bool nullKept = ANode.NullAccepted != ANegate;
+  size_t out = 0;
+  for (const int recordIndex : ARecords) {
+    bool kept;
+    if (recordIndex == ASkip) {
+      kept = true;
+    } else {
+      const Byte* record = fStorage->RecordData(recordIndex);
+      kept = !record || record[offset] == 0 ? nullKept : MatchesStored<T>(ANode, record + offset + 1) != ANegate;
+    }
+    ARecords[out] = recordIndex;
+    out += kept;
+  }
+  AKept = out;
+}
+
+bool TkvFilterRecordTest::FilterDirectly(std::vector<int>& ARecords, int ASkip, bool& ARemoved) {
+  // A root holding one direct condition: its answer, or the opposite under NOT.
+  const TNode& root = fNodes.front();
+  if (root.Kind != TNodeKind::List || root.Count != 1) return false;
+  const TNode& leaf = fNodes[static_cast<size_t>(fChildren[static_cast<size_t>(root.First)])];
+  if (leaf.Kind != TNodeKind::Direct) return false;
+  const bool negate = root.Join == cjNotAnd || root.Join == cjNotOr;
+  size_t kept = ARecords.size();
+  switch (leaf.Stored) {
+    case TStored::Smallint: FilterStored<Smallint>(leaf, negate, ARecords, ASkip, kept); break;
+    case TStored::Integer: FilterStored<Integer>(leaf, negate, ARecords, ASkip, kept); break;
+    case TStored::Word: FilterStored<Word>(leaf, negate, ARecords, ASkip, kept); break;
+    case TStored::LargeInt: FilterStored<Int64>(leaf, negate, ARecords, ASkip, kept); break;
+    case TStored::Double: FilterStored<double>(leaf, negate, ARecords, ASkip, kept); break;
+  }
+  ARemoved = kept < ARecords.size();
+  ARecords.resize(kept);
+  return true;
 }
 
 void TkvDataFilterList::Clear() {

@@ -21,6 +21,9 @@ class TkvFilterCriteria;
 class TkvFilterCriteriaItem;
 class TkvFilterCriteriaItemList;
 class TkvFilterValueList;
+class TkvDataFilterCriteria;
+class TkvDataStorage;
+class TkvValueDef;
 
 enum CriteriaJoin : Byte { cjAnd, cjOr, cjNotAnd, cjNotOr };
 
@@ -573,6 +576,9 @@ class TkvFilterCriteria : public TPersistent {
   void BuildListText(TkvFilterCriteriaItemList* AList, bool AReadable, String& AText);
   bool EvaluateList(TkvFilterCriteriaItemList* AList, int ARecordIndex);
   bool EvaluateCondition(TkvFilterCriteriaItem* ACondition, int ARecordIndex);
+  // The test on the value a record holds for the condition.
+  bool EvaluateConditionOn(TkvFilterCriteriaItem* ACondition, const Variant& ARaw);
+  friend class TkvFilterRecordTest;
 
   TNotifyEvent fOnChanged;
   bool fChanged = false;
@@ -761,6 +767,61 @@ class TkvDataFilterCriteriaItem : public TkvFilterCriteriaItem {
 
   TkvDataFilterCriteria* DataFilter() const;
   TkvCustomDataField* Field() const;
+};
+
+// The data filter's tree made ready for testing every record of a filtering
+// pass. A condition that compares a field holding numbers or dates with
+// numeric constants (equal, unequal, less, greater, between and their
+// variants) reads the stored value and compares it as the general test would;
+// any other condition, and a record whose value is Null, takes the general
+// test. The tree must not change while the test is used.
+class TkvFilterRecordTest {
+ public:
+  explicit TkvFilterRecordTest(TkvDataFilterCriteria* ACriteria);
+  bool Accepts(int ARecordIndex);
+  // When the tree is one direct condition: keeps in ARecords, in their order,
+  // the records that pass and ASkip (the record being edited) whatever it
+  // holds, sets ARemoved when any went, and answers True. Answers False, and
+  // leaves ARecords alone, for any other tree.
+  bool FilterDirectly(std::vector<int>& ARecords, int ASkip, bool& ARemoved);
+  // How many conditions read their stored values directly.
+  int DirectConditionCount() const { return fDirectCount; }
+
+ private:
+  enum class TNodeKind : Byte { List, General, Direct };
+  // How stored values and constants are compared: as 64-bit integers, as
+  // doubles, or as long doubles when an integer meets a floating constant.
+  enum class TCompare : Byte { Integers, Doubles, Mixed };
+  enum class TStored : Byte { Smallint, Integer, Word, LargeInt, Double };
+  enum class TTest : Byte { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual, Between, NotBetween };
+  struct TNode {
+    TNodeKind Kind = TNodeKind::General;
+    CriteriaJoin Join = cjAnd;
+    TCompare Compare = TCompare::Integers;
+    TStored Stored = TStored::Integer;
+    TTest Test = TTest::Equal;
+    int Offset = 0;
+    int First = 0;  // List: the first of its children in fChildren
+    int Count = 0;
+    TkvFilterCriteriaItem* Condition = nullptr;
+    bool NullAccepted = false;  // the general test's answer for Null
+    Int64 LowInt = 0, HighInt = 0;
+    long double Low = 0, High = 0;
+  };
+  int AddNode(TkvCustomFilterCriteriaItem* AItem);
+  bool PrepareDirect(TNode& ANode, TkvFilterCriteriaItem* ACondition) const;
+  bool EvaluateNode(const TNode& ANode, int ARecordIndex);
+  bool EvaluateDirect(const TNode& ANode, int ARecordIndex);
+  template <class T>
+  static bool MatchesStored(const TNode& ANode, const Byte* AData);
+  template <class T>
+  void FilterStored(const TNode& ANode, bool ANegate, std::vector<int>& ARecords, int ASkip, size_t& AKept);
+
+  TkvDataFilterCriteria* fCriteria;
+  TkvDataStorage* fStorage = nullptr;
+  std::vector<TNode> fNodes;
+  std::vector<int> fChildren;
+  int fDirectCount = 0;
 };
 
 class TkvDataFilterValueList : public TkvFilterValueList {

@@ -113,6 +113,13 @@ Variant TkvGridDataController::GetFilterDataValue(int ARecordIndex, TkvCustomDat
   return value;
 }
 
+bool TkvGridDataController::FiltersByStoredValues(TkvCustomDataField* AField) const {
+  TkvCustomGridTableView* view = GetTableView();
+  auto* item = dynamic_cast<TkvCustomGridTableItem*>(AField ? AField->Item() : nullptr);
+  TkvCustomGridTableViewData* data = view ? view->TableViewData() : nullptr;
+  return !(data && item && data->IsItemDateRangesUsed(item, 2));
+}
+
 String TkvGridDataController::GetFilterDisplayText(int ARecordIndex, int AItemIndex) const {
   TkvCustomGridTableView* view = GetTableView();
   TkvCustomGridTableViewData* data = view ? view->TableViewData() : nullptr;

@@ -105,6 +105,7 @@ class TkvGridDataController : public TkvDataController {
   // listed, by the day of each record, captioned by the grouping range that
   // holds it.
   Variant GetFilterDataValue(int ARecordIndex, TkvCustomDataField* AField) const override;
+  bool FiltersByStoredValues(TkvCustomDataField* AField) const override;
   String GetFilterDisplayText(int ARecordIndex, int AItemIndex) const override;
   // A field the view data compares by date ranges for the mode (sorting,
   // grouping) is compared by the ranges' values of its records, which the

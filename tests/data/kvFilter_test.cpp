@@ -930,3 +930,151 @@ TEST_F(DataFilterFixture, ComponentStreamCarriesSettingsAndConditions) {
   EXPECT_EQ(text, "(Col0 LIKE 'r*')");
   EXPECT_TRUE(copy->IsEqualTo(filter));
 }
+
+// Filtering on stored numbers and dates ---------------------------------------------
+
+namespace {
+
+// Filters every field by its values through the general test.
+class TGeneralController : public TItemController {
+ public:
+  using TItemController::TItemController;
+  bool FiltersByStoredValues(TkvCustomDataField*) const override { return false; }
+};
+
+// The same records in a controller whose filter reads the stored values and in
+// one that takes the general test.
+struct StoredValueFilterFixture : ::testing::Test {
+  TComponent owner{nullptr};
+  TItemController direct{&owner};
+  TGeneralController general{&owner};
+  TNamedItem integer{"Integer"}, large{"Large"}, real{"Real"}, date{"Date"}, small{"Small"}, word{"Word"},
+      text{"Text"};
+
+  static Variant Nan() { return Variant(std::nan("")); }
+
+  void SetUp() override {
+    for (TItemController* c : {static_cast<TItemController*>(&direct), static_cast<TItemController*>(&general)}) {
+      const std::vector<std::pair<TNamedItem*, TkvValueTypeClass>> columns = {
+          {&integer, TkvIntegerValueType::StaticClass()},  {&large, TkvLargeIntValueType::StaticClass()},
+          {&real, TkvFloatValueType::StaticClass()},       {&date, TkvDateTimeValueType::StaticClass()},
+          {&small, TkvSmallintValueType::StaticClass()},   {&word, TkvWordValueType::StaticClass()},
+          {&text, TkvStringValueType::StaticClass()}};
+      for (size_t i = 0; i < columns.size(); ++i) {
+        c->AddItem(columns[i].first);
+        c->SetValueTypeClass(static_cast<int>(i), columns[i].second);
+      }
+      const Variant null = Variant::Null();
+      const long long big = (1LL << 53) + 1;
+      const std::vector<std::vector<Variant>> rows = {
+          {1, Variant(big), 2.5, VarFromDateTime(45000.0), -3, 0, "b"},
+          {2, Variant(big - 1), Nan(), VarFromDateTime(45000.5), 7, 65535, "a"},
+          {null, null, null, null, null, null, null},
+          {3, Variant(-big), -0.0, VarFromDateTime(44999.75), 0, 3, "B"},
+          {-5, Variant(0LL), 2.4999999, VarFromDateTime(45001.0), 32767, 2, "\xC3\xA4"},
+          {2, Variant(big + 1), 3.0, VarFromDateTime(45000.0), -32768, 1, ""}};
+      c->BeginUpdate();
+      c->SetRecordCount(static_cast<int>(rows.size()));
+      for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t i = 0; i < rows[r].size(); ++i) c->SetValue(static_cast<int>(r), static_cast<int>(i), rows[r][i]);
+      c->EndUpdate();
+    }
+  }
+  static std::vector<int> Records(const TkvCustomDataController& c) {
+    std::vector<int> out;
+    for (int i = 0; i < c.GetFilteredRecordCount(); ++i) out.push_back(c.GetFilteredRecordIndex(i));
+    return out;
+  }
+};
+
+}  // namespace
+
+// Whatever the types of the values and the constants, Null, NaN, -0, integers
+// beyond a double's 53 bits and the joins included, reading the stored values
+// keeps the records the general test keeps.
+TEST_F(StoredValueFilterFixture, StoredValuesKeepTheRecordsOfTheGeneralTest) {
+  const long long big = (1LL << 53) + 1;
+  struct Case {
+    TNamedItem* item;
+    CriteriaOperator op;
+    Variant value;
+    bool direct;  // whether the stored values are read
+    TkvFilterCriteriaOptions options = {};
+    CriteriaJoin join = cjAnd;
+  };
+  const std::vector<Case> cases = {
+      {&integer, coEqual, 2, true},
+      {&integer, coNotEqual, 2, true},
+      {&integer, coNotEqual, 2, true, {fcoIgnoreNull}},
+      {&integer, coLess, 2, true},
+      {&integer, coLessEqual, 2.0, true},
+      {&integer, coGreater, 1.5, true},
+      {&integer, coGreaterEqual, Variant(static_cast<short>(2)), true},
+      {&integer, coBetween, VarArrayOf({-5, 2}), true},
+      {&integer, coBetween, VarArrayOf({1.5, 2.5}), true},
+      {&integer, coNotBetween, VarArrayOf({2, 3}), true},
+      {&integer, coNotBetween, VarArrayOf({2, 3}), true, {fcoIgnoreNull}},
+      {&integer, coEqual, 2, true, {}, cjNotAnd},
+      {&integer, coLess, 3, true, {}, cjOr},
+      {&integer, coEqual, "2", false},
+      {&integer, coGreater, Currency::FromScaled(15000), true},  // prepared as a double
+      {&integer, coBetween, VarArrayOf({1, Variant::Null()}), false},
+      {&large, coEqual, Variant(big), true},
+      {&large, coGreater, static_cast<double>(1LL << 53), true},
+      {&large, coLess, Variant(big + 1), true},
+      {&large, coBetween, VarArrayOf({Variant(-big), Variant(big)}), true},
+      {&real, coEqual, 2.5, true},
+      {&real, coEqual, 0, true},
+      {&real, coEqual, Nan(), true},
+      {&real, coGreater, 2.5, true},
+      {&real, coLess, 2.5, true},
+      {&real, coGreaterEqual, 3, true},
+      {&real, coBetween, VarArrayOf({0, 2.5}), true},
+      {&real, coNotBetween, VarArrayOf({-1.0, 2.5}), true},
+      {&date, coEqual, VarFromDateTime(45000.0), true},
+      {&date, coBetween, VarArrayOf({VarFromDateTime(45000.0), VarFromDateTime(45000.99)}), true},
+      {&date, coLess, 45000, true},
+      {&date, coGreaterEqual, 45000.5, true},
+      {&small, coLess, 0, true},
+      {&small, coBetween, VarArrayOf({-32768, 7}), true},
+      {&word, coGreater, 2, true},
+      {&word, coEqual, 65535.0, true},
+      {&text, coEqual, "b", false},
+      {&text, coGreater, "a", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item->Name() + " " + IntToStr(c.op) + " " + VarToStr(VarIsArray(c.value) ? Variant() : c.value));
+    std::vector<int> kept[2];
+    for (TItemController* controller : {static_cast<TItemController*>(&direct), static_cast<TItemController*>(&general)}) {
+      TkvDataFilterCriteria* filter = controller->Filter();
+      filter->BeginUpdate();
+      filter->Clear();
+      filter->SetOptions(c.options);
+      filter->Root()->SetBoolOperatorKind(c.join);
+      filter->AddItem(nullptr, c.item, c.op, c.value, String());
+      filter->SetActive(true);
+      filter->EndUpdate();
+      EXPECT_EQ(TkvFilterRecordTest(filter).DirectConditionCount(), controller == &direct && c.direct ? 1 : 0);
+      kept[controller == &direct ? 0 : 1] = Records(*controller);
+    }
+    EXPECT_EQ(kept[0], kept[1]);
+  }
+}
+
+// A tree of several conditions reads the stored values of its direct ones and
+// joins them with the others as the general test does.
+TEST_F(StoredValueFilterFixture, NestedConditionsAndTheEditedRecord) {
+  for (TItemController* controller : {static_cast<TItemController*>(&direct), static_cast<TItemController*>(&general)}) {
+    TkvDataFilterCriteria* filter = controller->Filter();
+    filter->BeginUpdate();
+    filter->Root()->SetBoolOperatorKind(cjOr);
+    filter->AddItem(nullptr, &text, coEqual, "a", "a");
+    TkvFilterCriteriaItemList* inner = filter->Root()->AddItemList(cjNotOr);
+    inner->AddItem(&integer, coLess, 2, "2");
+    inner->AddItem(&real, coGreater, 2.5, "2.5");
+    filter->SetActive(true);
+    filter->EndUpdate();
+    EXPECT_EQ(TkvFilterRecordTest(filter).DirectConditionCount(), controller == &direct ? 2 : 0);
+    EXPECT_EQ(Records(*controller), (std::vector<int>{1, 3}));
+  }
+}
