@@ -62,7 +62,8 @@ TEST_F(RowViewInfoFixture, CellsLieUnderTheirColumnsTheLeftmostAfterTheGroupInde
   EXPECT_EQ(newItem->Cells(0)->Bounds().Width(), 100 + indent);
 
   // The level indent answers a hit test of its own; the group row's button
-  // is its record's expand button.
+  // is its record's expand button. The layout above made the rows anew.
+  data = DataRow(1);
   const TPoint inIndent(data->Bounds().Left + 2, data->Bounds().Top + 2);
   EXPECT_EQ(Info()->GetHitTest(inIndent)->GetHitTestCode(), kvghtRowLevelIndent);
   TkvCustomGridRowViewInfo* group = Rows()->RowItems(0);
