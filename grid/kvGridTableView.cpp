@@ -29,6 +29,8 @@ IMPLEMENT_CLASS(TkvGridTableSummaryItem)
 IMPLEMENT_CLASS(TkvGridTableSummaryGroupItemLink)
 IMPLEMENT_CLASS(TkvGridColumnOptions)
 IMPLEMENT_CLASS(TkvGridColumnStyles)
+IMPLEMENT_CLASS(TkvGridRowFooterCellPos)
+IMPLEMENT_CLASS(TkvGridGroupSummaryInfo)
 IMPLEMENT_CLASS(TkvGridColumnSummary)
 IMPLEMENT_CLASS(TkvGridColumn)
 IMPLEMENT_CLASS(TkvGridTableView)
@@ -689,6 +691,102 @@ void TkvGridColumnSummary::Assign(const TPersistent* Source) {
     SetSortByGroupSummary(source->SortByGroupSummary());
   }
   TkvCustomGridTableItemCustomOptions::Assign(Source);
+}
+
+// Column styles -----------------------------------------------------------------------
+
+TkvGridColumn* TkvGridColumnStyles::Column() const { return static_cast<TkvGridColumn*>(Item()); }
+
+TkvGridTableView* TkvGridColumnStyles::TableView() const {
+  TkvGridColumn* column = Column();
+  return column ? column->GetGridView() : nullptr;
+}
+
+void TkvGridColumnStyles::Assign(const TPersistent* Source) {
+  TkvCustomGridTableItemStyles::Assign(Source);
+  if (auto* source = dynamic_cast<const TkvGridColumnStyles*>(Source)) {
+    for (int index = IndexFooter; index <= IndexHeader; ++index) SetStyle(index, source->GetStyle(index));
+    SetOnGetFooterStyle(source->OnGetFooterStyle());
+    SetOnGetFooterStyleEx(source->OnGetFooterStyleEx());
+    SetOnGetFooterSummaryStyle(source->OnGetFooterSummaryStyle());
+    SetOnGetGroupSummaryStyle(source->OnGetGroupSummaryStyle());
+    SetOnGetHeaderStyle(source->OnGetHeaderStyle());
+  }
+}
+
+namespace {
+template <class E>
+void StoreColumnStyleEvent(TkvGridColumnStyles* AStyles, E& AField, E AValue) {
+  if (AField == AValue) return;
+  AField = std::move(AValue);
+  if (TkvGridColumn* column = AStyles->Column()) column->Changed(0);
+}
+}  // namespace
+
+void TkvGridColumnStyles::SetOnGetFooterStyle(TkvGridGetCellStyleEvent Value) {
+  StoreColumnStyleEvent(this, fOnGetFooterStyle, std::move(Value));
+}
+void TkvGridColumnStyles::SetOnGetFooterStyleEx(TkvGridGetFooterStyleExEvent Value) {
+  StoreColumnStyleEvent(this, fOnGetFooterStyleEx, std::move(Value));
+}
+void TkvGridColumnStyles::SetOnGetFooterSummaryStyle(TkvGridGetFooterSummaryStyleEvent Value) {
+  StoreColumnStyleEvent(this, fOnGetFooterSummaryStyle, std::move(Value));
+}
+void TkvGridColumnStyles::SetOnGetGroupSummaryStyle(TkvGridGetGroupSummaryStyleEvent Value) {
+  StoreColumnStyleEvent(this, fOnGetGroupSummaryStyle, std::move(Value));
+}
+void TkvGridColumnStyles::SetOnGetHeaderStyle(TkvGridGetHeaderStyleEvent Value) {
+  StoreColumnStyleEvent(this, fOnGetHeaderStyle, std::move(Value));
+}
+
+void TkvGridColumnStyles::GetFooterParams(TkvCustomGridRow* ARow, int AFooterGroupLevel,
+                                          TkvDataSummaryItem* ASummaryItem, TkvViewParams& AParams) {
+  TkvGridTableView* view = TableView();
+  TkvGridColumn* column = Column();
+  TkvStyle* style = nullptr;
+  if (fOnGetFooterStyle) fOnGetFooterStyle(view, ARow, column, style);
+  if (fOnGetFooterStyleEx) fOnGetFooterStyleEx(view, ARow, column, AFooterGroupLevel, style);
+  if (ASummaryItem && fOnGetFooterSummaryStyle)
+    fOnGetFooterSummaryStyle(view, ARow, column, AFooterGroupLevel, ASummaryItem, style);
+  TkvGridRowFooterCellPos cell(ARow, column, AFooterGroupLevel, ASummaryItem);
+  GetViewParams(IndexFooter, &cell, style, AParams);
+}
+
+void TkvGridColumnStyles::GetGroupSummaryParams(TkvGridGroupRow* ARow, TkvDataSummaryItem* ASummaryItem,
+                                                TkvViewParams& AParams) {
+  TkvStyle* style = nullptr;
+  if (ARow && fOnGetGroupSummaryStyle) fOnGetGroupSummaryStyle(TableView(), ARow, Column(), ASummaryItem, style);
+  TkvGridGroupSummaryInfo info(ARow, ASummaryItem);
+  GetViewParams(IndexGroupSummary, &info, style, AParams);
+}
+
+void TkvGridColumnStyles::GetHeaderParams(TkvViewParams& AParams) {
+  TkvStyle* style = nullptr;
+  if (fOnGetHeaderStyle) fOnGetHeaderStyle(TableView(), Column(), style);
+  GetViewParams(IndexHeader, nullptr, style, AParams);
+}
+
+void TkvGridColumnStyles::GetDefaultViewParams(int AIndex, TObject* AData, TkvViewParams& AParams) {
+  TkvGridTableView* view = TableView();
+  if (!view || AIndex == IndexContent) {
+    TkvCustomGridTableItemStyles::GetDefaultViewParams(AIndex, AData, AParams);
+    return;
+  }
+  TkvGridTableViewStyles* styles = view->Styles();
+  switch (AIndex) {
+    case IndexFooter: {
+      auto* cell = dynamic_cast<TkvGridRowFooterCellPos*>(AData);
+      styles->GetViewParams(TkvGridTableViewStyles::IndexFooter, cell ? cell->Row : nullptr, nullptr, AParams);
+      break;
+    }
+    case IndexGroupSummary: {
+      auto* info = dynamic_cast<TkvGridGroupSummaryInfo*>(AData);
+      styles->GetViewParams(TkvGridTableViewStyles::IndexGroupSummary, info ? info->Row : nullptr, nullptr, AParams);
+      break;
+    }
+    case IndexHeader: styles->GetViewParams(TkvGridTableViewStyles::IndexHeader, Column(), nullptr, AParams); break;
+    default: TkvCustomGridTableItemStyles::GetDefaultViewParams(AIndex, AData, AParams); break;
+  }
 }
 
 // Columns ---------------------------------------------------------------------------

@@ -462,12 +462,93 @@ class TkvGridColumnOptions : public TkvCustomGridTableItemOptions {
   bool fHorzSizing = true;
 };
 
-// A column's styles: 0 Content, 1 Footer, 2 GroupSummary, 3 Header.
+// The style events of a column: each may name the style that wins over the
+// assigned ones.
+using TkvGridGetFooterStyleExEvent = TEvent<void(TkvGridTableView* Sender, TkvCustomGridRow* ARow,
+                                                 TkvGridColumn* AColumn, int AFooterGroupLevel, TkvStyle*& AStyle)>;
+using TkvGridGetFooterSummaryStyleEvent =
+    TEvent<void(TkvGridTableView* AView, TkvCustomGridRow* ARow, TkvGridColumn* AColumn, int AFooterGroupLevel,
+                TkvDataSummaryItem* ASummaryItem, TkvStyle*& AStyle)>;
+using TkvGridGetGroupSummaryStyleEvent =
+    TEvent<void(TkvGridTableView* Sender, TkvGridGroupRow* ARow, TkvGridColumn* AColumn,
+                TkvDataSummaryItem* ASummaryItem, TkvStyle*& AStyle)>;
+using TkvGridGetHeaderStyleEvent = TEvent<void(TkvGridTableView* Sender, TkvGridColumn* AColumn, TkvStyle*& AStyle)>;
+
+// The footer cell a style lookup is for: the row whose group footer it is
+// (nil for the view's footer), the column, the footer's group level (-1 for
+// the view's footer) and the summary item it shows.
+class TkvGridRowFooterCellPos : public TObject {
+  DECLARE_CLASS(TkvGridRowFooterCellPos, TObject)
+ public:
+  TkvGridRowFooterCellPos(TkvCustomGridRow* ARow, TkvGridColumn* AColumn, int AFooterGroupLevel,
+                          TkvDataSummaryItem* ASummaryItem)
+      : Row(ARow), Column(AColumn), FooterGroupLevel(AFooterGroupLevel), SummaryItem(ASummaryItem) {}
+  TkvCustomGridRow* Row;
+  TkvGridColumn* Column;
+  int FooterGroupLevel;
+  TkvDataSummaryItem* SummaryItem;
+};
+
+// The group summary a style lookup is for.
+class TkvGridGroupSummaryInfo : public TObject {
+  DECLARE_CLASS(TkvGridGroupSummaryInfo, TObject)
+ public:
+  TkvGridGroupSummaryInfo(TkvGridGroupRow* ARow, TkvDataSummaryItem* ASummaryItem)
+      : Row(ARow), SummaryItem(ASummaryItem) {}
+  TkvGridGroupRow* Row;
+  TkvDataSummaryItem* SummaryItem;
+};
+
+// A column's styles: 0 Content, 1 Footer, 2 GroupSummary, 3 Header. Each
+// lookup asks the column's events, then its style, then the view's for the
+// same cell, so that the view's styles stand behind.
 class TkvGridColumnStyles : public TkvCustomGridTableItemStyles {
   DECLARE_CLASS(TkvGridColumnStyles, TkvCustomGridTableItemStyles)
  public:
   enum : int { IndexFooter = 1, IndexGroupSummary = 2, IndexHeader = 3 };
   explicit TkvGridColumnStyles(TPersistent* AOwner) : TkvCustomGridTableItemStyles(AOwner) {}
+  // The inherited copy, then indexes 1 to 3 and the five events.
+  void Assign(const TPersistent* Source) override;
+
+  TkvGridColumn* Column() const;
+  TkvCustomStyle* Footer() const { return GetStyle(IndexFooter); }
+  void SetFooter(TkvCustomStyle* Value) { SetStyle(IndexFooter, Value); }
+  TkvCustomStyle* GroupSummary() const { return GetStyle(IndexGroupSummary); }
+  void SetGroupSummary(TkvCustomStyle* Value) { SetStyle(IndexGroupSummary, Value); }
+  TkvCustomStyle* Header() const { return GetStyle(IndexHeader); }
+  void SetHeader(TkvCustomStyle* Value) { SetStyle(IndexHeader, Value); }
+
+  // Each setter stores a changed handler and reports a property change of the column.
+  const TkvGridGetCellStyleEvent& OnGetFooterStyle() const { return fOnGetFooterStyle; }
+  void SetOnGetFooterStyle(TkvGridGetCellStyleEvent Value);
+  const TkvGridGetFooterStyleExEvent& OnGetFooterStyleEx() const { return fOnGetFooterStyleEx; }
+  void SetOnGetFooterStyleEx(TkvGridGetFooterStyleExEvent Value);
+  const TkvGridGetFooterSummaryStyleEvent& OnGetFooterSummaryStyle() const { return fOnGetFooterSummaryStyle; }
+  void SetOnGetFooterSummaryStyle(TkvGridGetFooterSummaryStyleEvent Value);
+  const TkvGridGetGroupSummaryStyleEvent& OnGetGroupSummaryStyle() const { return fOnGetGroupSummaryStyle; }
+  void SetOnGetGroupSummaryStyle(TkvGridGetGroupSummaryStyleEvent Value);
+  const TkvGridGetHeaderStyleEvent& OnGetHeaderStyle() const { return fOnGetHeaderStyle; }
+  void SetOnGetHeaderStyle(TkvGridGetHeaderStyleEvent Value);
+
+  // The footer events in turn (the summary's only with a summary item), then Footer.
+  void GetFooterParams(TkvCustomGridRow* ARow, int AFooterGroupLevel, TkvDataSummaryItem* ASummaryItem,
+                       TkvViewParams& AParams);
+  // The event only with a row, then GroupSummary.
+  void GetGroupSummaryParams(TkvGridGroupRow* ARow, TkvDataSummaryItem* ASummaryItem, TkvViewParams& AParams);
+  void GetHeaderParams(TkvViewParams& AParams);
+
+ protected:
+  // Footer, GroupSummary and Header default to the view's styles for the cell.
+  void GetDefaultViewParams(int AIndex, TObject* AData, TkvViewParams& AParams) override;
+
+ private:
+  // The event handlers' view and column.
+  TkvGridTableView* TableView() const;
+  TkvGridGetCellStyleEvent fOnGetFooterStyle;
+  TkvGridGetFooterStyleExEvent fOnGetFooterStyleEx;
+  TkvGridGetFooterSummaryStyleEvent fOnGetFooterSummaryStyle;
+  TkvGridGetGroupSummaryStyleEvent fOnGetGroupSummaryStyle;
+  TkvGridGetHeaderStyleEvent fOnGetHeaderStyle;
 };
 
 // The column's summaries, kept by the data controller's summary items for

@@ -736,6 +736,118 @@ TEST_F(TableFixture, AMastersRowsAreNotMovedByWholeRecords) {
   EXPECT_FALSE(view->CanOffsetRecords(1));
 }
 
+TEST_F(TableFixture, AColumnsFooterGroupSummaryAndHeaderStylesStandBeforeTheViews) {
+  TComponent owner{nullptr};
+  auto newStyle = [&](TColor AColor) {
+    auto* style = new TkvStyle(&owner);
+    style->SetColor(AColor);
+    return style;
+  };
+  TkvGridColumn* column = view->CreateColumn();
+  NewLevel(grid->RootLevel(), view);
+  view->DataController()->SetRecordCount(2);
+  column->SetGroupIndex(0);
+  column->Summary()->SetFooterKind(skSum);
+  TkvDataSummaryItem* summaryItem = view->DataController()->Summary()->FooterSummaryItems()->GetItem(0);
+  auto* group = dynamic_cast<TkvGridGroupRow*>(view->GetRecordByIndex(0));
+  ASSERT_NE(group, nullptr);
+  auto* own = static_cast<TkvGridColumnStyles*>(column->Styles());
+  TkvGridTableViewStyles* styles = view->Styles();
+
+  // What the column's events heard.
+  std::vector<String> heard;
+  auto named = [&](TColor AColor) { return newStyle(AColor); };
+  TkvStyle* byEvent = named(clYellow);
+  struct Chain {
+    const char* what;
+    std::function<TColor()> color;
+    std::function<void()> viewStyle, columnStyle, columnEvent;
+  };
+  const Chain chains[] = {
+      {"footer",
+       [&] {
+         TkvViewParams params;
+         own->GetFooterParams(group, 0, summaryItem, params);
+         return params.Color;
+       },
+       [&] { styles->SetStyle(TkvGridTableViewStyles::IndexFooter, named(clRed)); }, [&] { own->SetFooter(named(clBlue)); },
+       [&] {
+         own->SetOnGetFooterStyleEx(TkvGridGetFooterStyleExEvent::Function(
+             [&](TkvGridTableView* AView, TkvCustomGridRow* ARow, TkvGridColumn* AColumn, int ALevel, TkvStyle*&) {
+               heard.push_back(String("ex") + (AView == view && ARow == group && AColumn == column && ALevel == 0 ? " ok" : ""));
+             },
+             &heard));
+         own->SetOnGetFooterSummaryStyle(TkvGridGetFooterSummaryStyleEvent::Function(
+             [&](TkvGridTableView*, TkvCustomGridRow*, TkvGridColumn*, int, TkvDataSummaryItem* AItem, TkvStyle*& AStyle) {
+               heard.push_back(AItem == summaryItem ? "summary ok" : "summary");
+               AStyle = byEvent;
+             },
+             &heard));
+       }},
+      {"header",
+       [&] {
+         TkvViewParams params;
+         own->GetHeaderParams(params);
+         return params.Color;
+       },
+       [&] { styles->SetStyle(TkvGridTableViewStyles::IndexHeader, named(clRed)); }, [&] { own->SetHeader(named(clBlue)); },
+       [&] {
+         own->SetOnGetHeaderStyle(TkvGridGetHeaderStyleEvent::Function(
+             [&](TkvGridTableView* AView, TkvGridColumn* AColumn, TkvStyle*& AStyle) {
+               heard.push_back(AView == view && AColumn == column ? "header ok" : "header");
+               AStyle = byEvent;
+             },
+             &heard));
+       }},
+      {"group summary",
+       [&] {
+         TkvViewParams params;
+         own->GetGroupSummaryParams(group, summaryItem, params);
+         return params.Color;
+       },
+       [&] { styles->SetStyle(TkvGridTableViewStyles::IndexGroupSummary, named(clRed)); }, [&] { own->SetGroupSummary(named(clBlue)); },
+       [&] {
+         own->SetOnGetGroupSummaryStyle(TkvGridGetGroupSummaryStyleEvent::Function(
+             [&](TkvGridTableView*, TkvGridGroupRow* ARow, TkvGridColumn* AColumn, TkvDataSummaryItem*, TkvStyle*& AStyle) {
+               heard.push_back(ARow == group && AColumn == column ? "group ok" : "group");
+               AStyle = byEvent;
+             },
+             &heard));
+       }},
+  };
+  for (const Chain& c : chains) {
+    c.viewStyle();
+    EXPECT_EQ(c.color(), clRed) << c.what << ": the view's style";
+    c.columnStyle();
+    EXPECT_EQ(c.color(), clBlue) << c.what << ": the column's style";
+    c.columnEvent();
+    EXPECT_EQ(c.color(), clYellow) << c.what << ": the column's event";
+  }
+  EXPECT_EQ(heard, (std::vector<String>{"ex ok", "summary ok", "header ok", "group ok"}));
+  // Without a row the group summary event is not asked.
+  heard.clear();
+  TkvViewParams params;
+  own->GetGroupSummaryParams(nullptr, summaryItem, params);
+  EXPECT_TRUE(heard.empty());
+
+  // Assigning copies the three styles and the events.
+  TkvGridColumn* copy = view->CreateColumn();
+  auto* copied = static_cast<TkvGridColumnStyles*>(copy->Styles());
+  copied->Assign(own);
+  EXPECT_EQ(copied->Footer(), own->Footer());
+  EXPECT_EQ(copied->GroupSummary(), own->GroupSummary());
+  EXPECT_EQ(copied->Header(), own->Header());
+  EXPECT_EQ(copied->OnGetHeaderStyle(), own->OnGetHeaderStyle());
+  EXPECT_EQ(copied->OnGetFooterStyleEx(), own->OnGetFooterStyleEx());
+  EXPECT_EQ(copied->OnGetFooterSummaryStyle(), own->OnGetFooterSummaryStyle());
+  EXPECT_EQ(copied->OnGetGroupSummaryStyle(), own->OnGetGroupSummaryStyle());
+  view->changes.clear();
+  copied->SetOnGetHeaderStyle(own->OnGetHeaderStyle());
+  EXPECT_TRUE(view->changes.empty()) << "the same handler again";
+  copied->SetOnGetHeaderStyle(TkvGridGetHeaderStyleEvent());
+  EXPECT_EQ(view->changes, std::vector<int>{0});
+}
+
 TEST_F(TableFixture, ANewColumnHasItsDefaults) {
   TkvGridColumn* c = view->CreateColumn();
   EXPECT_EQ(c->MinWidth(), 20);
