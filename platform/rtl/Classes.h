@@ -119,6 +119,7 @@ class TPersistent : public TObject {
   [[noreturn]] void AssignError(const TPersistent* Source) const;
 
  private:
+  friend class TFiler;
   friend class TReader;
   friend class TWriter;
 };
@@ -818,6 +819,12 @@ class TFiler : public TObject {
   // A binary property: its bytes go through a memory stream.
   virtual void DefineBinaryProperty(const String& Name, const TStreamProc& ReadData, const TStreamProc& WriteData,
                                     bool HasData) = 0;
+  // An object the instance owns (a font, a picture, an options object): what
+  // its own DefineProperties defines goes among the instance's properties
+  // under "Name." and its own name ("OptionsView.GroupByBox"), objects in it
+  // nesting further, and is read back into the same object. Nothing of it is
+  // written without Stored.
+  virtual void DefineNestedProperties(const String& Name, TPersistent* Object, bool Stored);
 
   TStream* Stream() const { return fStream; }
   TComponent* Root() const { return fRoot; }
@@ -844,6 +851,9 @@ class TReader : public TFiler {
                       bool HasData) override;
   void DefineBinaryProperty(const String& Name, const TStreamProc& ReadData, const TStreamProc& WriteData,
                             bool HasData) override;
+  // Also reads the earlier form of a nested object: one property of its name
+  // holding the list of the object's properties.
+  void DefineNestedProperties(const String& Name, TPersistent* Object, bool Stored) override;
 
   TValueType ReadValue();
   TValueType NextValue();
@@ -882,6 +892,11 @@ class TReader : public TFiler {
   // Reads the named properties up to the end of their list. Each goes to the
   // DefineProperties of Instance; a name it does not define is skipped.
   void ReadProperties(TPersistent* Instance);
+  // Told of every property that Instance does not define (by its dotted name
+  // when it was meant for a nested object) before its value is stepped over.
+  using TPropertyNotFoundEvent = TEvent<void(TReader* Reader, TPersistent* Instance, const String& Name)>;
+  const TPropertyNotFoundEvent& OnPropertyNotFound() const { return fOnPropertyNotFound; }
+  void SetOnPropertyNotFound(TPropertyNotFoundEvent Value) { fOnPropertyNotFound = std::move(Value); }
 
   TComponent* Owner() const { return fOwner; }
   void SetOwner(TComponent* Value) { fOwner = Value; }
@@ -905,6 +920,7 @@ class TReader : public TFiler {
   TComponent* fOwner = nullptr;
   TComponent* fParent = nullptr;
   TSetNameEvent fOnSetName;
+  TPropertyNotFoundEvent fOnPropertyNotFound;
   std::vector<TWeakRef<TComponent>> fLoaded;
   // The components read that existed before: they are updated, not made.
   std::vector<TWeakRef<TComponent>> fUpdated;
@@ -951,8 +967,8 @@ class TWriter : public TFiler {
   int fDepth = 0;
 };
 
-// A persistent object a component owns, stored as a nested list of its own
-// properties (a font, a picture, an options object).
+// A persistent object a component owns, stored by its own properties under
+// dotted names (TFiler::DefineNestedProperties).
 void DefineNestedProperty(TFiler* Filer, const String& Name, TPersistent* Object, bool Stored);
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <strings.h>
+#include <utility>
 
 IMPLEMENT_CLASS(TFiler)
 IMPLEMENT_CLASS(TReader)
@@ -303,9 +304,11 @@ void TReader::ReadProperty(TPersistent* Instance) {
   fPropHandled = false;
   Instance->DefineProperties(this);
   bool handled = fPropHandled;
-  fPropName = std::move(outerName);
+  String name = std::exchange(fPropName, std::move(outerName));
   fPropHandled = outerHandled;
-  if (!handled) SkipValue();
+  if (handled) return;
+  if (fOnPropertyNotFound) fOnPropertyNotFound(this, Instance, name);
+  SkipValue();
 }
 
 void TReader::ReadProperties(TPersistent* Instance) {
@@ -453,20 +456,65 @@ void TWriter::DefineBinaryProperty(const String& Name, const TStreamProc&, const
   WriteBinary(data.Memory(), data.Size());
 }
 
+// ---------------------------------------------------------------------------
+// Nested objects
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Hands what a nested object defines on to the filer of its instance under
+// the dotted names; an object that is not stored has no data to write.
+class TNestedFiler final : public TFiler {
+ public:
+  TNestedFiler(TFiler* Outer, String Prefix, bool Stored)
+      : TFiler(Outer->Stream()), fOuter(Outer), fPrefix(std::move(Prefix)), fStored(Stored) {
+    SetRoot(Outer->Root());
+  }
+
+  void DefineProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
+                      bool HasData) override {
+    fOuter->DefineProperty(fPrefix + Name, ReadData, WriteData, HasData && fStored);
+  }
+  void DefineBinaryProperty(const String& Name, const TStreamProc& ReadData, const TStreamProc& WriteData,
+                            bool HasData) override {
+    fOuter->DefineBinaryProperty(fPrefix + Name, ReadData, WriteData, HasData && fStored);
+  }
+  void DefineNestedProperties(const String& Name, TPersistent* Object, bool Stored) override {
+    fOuter->DefineNestedProperties(fPrefix + Name, Object, Stored && fStored);
+  }
+
+ private:
+  TFiler* fOuter;
+  String fPrefix;
+  bool fStored;
+};
+
+}  // namespace
+
+void TFiler::DefineNestedProperties(const String& Name, TPersistent* Object, bool Stored) {
+  if (!Object) return;
+  TNestedFiler nested(this, Name + ".", Stored);
+  Object->DefineProperties(&nested);
+}
+
+void TReader::DefineNestedProperties(const String& Name, TPersistent* Object, bool Stored) {
+  if (fPropHandled || !Object || fPropName.size() < Name.size() ||
+      ::strncasecmp(fPropName.c_str(), Name.c_str(), Name.size()) != 0)
+    return;
+  if (fPropName.size() == Name.size()) {
+    if (NextValue() != vaList) return;
+    fPropHandled = true;
+    ReadListBegin();
+    ReadProperties(Object);
+    ReadListEnd();
+  } else if (fPropName[Name.size()] == '.') {
+    // Only the object the name leads to is asked.
+    TFiler::DefineNestedProperties(Name, Object, Stored);
+  }
+}
+
 void DefineNestedProperty(TFiler* Filer, const String& Name, TPersistent* Object, bool Stored) {
-  Filer->DefineProperty(
-      Name,
-      [Object](TReader* r) {
-        r->ReadListBegin();
-        r->ReadProperties(Object);
-        r->ReadListEnd();
-      },
-      [Object](TWriter* w) {
-        w->WriteListBegin();
-        w->WriteProperties(Object);
-        w->WriteListEnd();
-      },
-      Stored);
+  Filer->DefineNestedProperties(Name, Object, Stored);
 }
 
 // ---------------------------------------------------------------------------

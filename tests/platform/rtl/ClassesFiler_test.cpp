@@ -528,3 +528,164 @@ TEST(Filer, PropertyNamesOfAnyLengthRoundTrip) {
   EXPECT_EQ(target.b, -3);
   EXPECT_EQ(stream.Position(), stream.Size());
 }
+
+namespace {
+
+// Settings an owner keeps in objects of their own: each writes what differs
+// from its default, and one of them holds another.
+class TFrameSettings : public TPersistent {
+ public:
+  Integer width = 1;
+  String caption;
+
+ protected:
+  void DefineProperties(TFiler* Filer) override {
+    Filer->DefineProperty(
+        "Width", [this](TReader* r) { width = r->ReadInteger(); }, [this](TWriter* w) { w->WriteInteger(width); },
+        width != 1);
+    Filer->DefineProperty(
+        "Caption", [this](TReader* r) { caption = r->ReadString(); },
+        [this](TWriter* w) { w->WriteString(caption); }, !caption.empty());
+  }
+};
+
+class TPanelSettings : public TPersistent {
+ public:
+  bool visible = true;
+  TFrameSettings frame;
+
+ protected:
+  void DefineProperties(TFiler* Filer) override {
+    Filer->DefineProperty(
+        "Visible", [this](TReader* r) { visible = r->ReadBoolean(); },
+        [this](TWriter* w) { w->WriteBoolean(visible); }, !visible);
+    DefineNestedProperty(Filer, "Frame", &frame, true);
+  }
+};
+
+class TPanelOwner : public TComponent {
+  DECLARE_CLASS(TPanelOwner, TComponent)
+ public:
+  explicit TPanelOwner(TComponent* AOwner) : TComponent(AOwner) {}
+  TPanelSettings header, footer;
+  bool footerStored = true;
+  Integer tag = 0;
+
+ protected:
+  void DefineProperties(TFiler* Filer) override {
+    TComponent::DefineProperties(Filer);
+    DefineNestedProperty(Filer, "Header", &header, true);
+    DefineNestedProperty(Filer, "Footer", &footer, footerStored);
+    Filer->DefineProperty(
+        "Tag", [this](TReader* r) { tag = r->ReadInteger(); }, [this](TWriter* w) { w->WriteInteger(tag); },
+        tag != 0);
+  }
+};
+IMPLEMENT_CLASS(TPanelOwner)
+
+// The property names of a component's state, in stream order.
+std::vector<String> PropertyNames(const TBytes& ABytes) {
+  TReadOnlyMemoryStream stream(ABytes);
+  std::vector<String> names;
+  while (stream.Position() < stream.Size()) {
+    Byte n = 0;
+    stream.ReadBuffer(&n, 1);
+    if (n == vaNull) break;
+    String name(n, '\0');
+    stream.ReadBuffer(name.data(), n);
+    names.push_back(name);
+    TReader(&stream).SkipValue();
+  }
+  return names;
+}
+
+TBytes WriteOwner(TPanelOwner& AOwner) {
+  TBytesStream stream;
+  TWriter writer(&stream);
+  AOwner.WriteState(&writer);
+  return stream.Bytes();
+}
+
+}  // namespace
+
+TEST(Filer, NestedObjectsAreWrittenByDottedNamesAndReadBackIntoTheirObjects) {
+  TPanelOwner source(nullptr);
+  EXPECT_EQ(PropertyNames(WriteOwner(source)), std::vector<String>{}) << "defaults are not written";
+
+  source.header.visible = false;
+  source.header.frame.width = 3;
+  source.footer.frame.caption = "Summe";
+  source.tag = 7;
+  const TBytes bytes = WriteOwner(source);
+  EXPECT_EQ(PropertyNames(bytes),
+            (std::vector<String>{"Header.Visible", "Header.Frame.Width", "Footer.Frame.Caption", "Tag"}));
+
+  TPanelOwner target(nullptr);
+  TPanelSettings* header = &target.header;
+  TReadOnlyMemoryStream stream(bytes);
+  TReader reader(&stream);
+  target.ReadState(&reader);
+  EXPECT_EQ(&target.header, header);
+  EXPECT_FALSE(target.header.visible);
+  EXPECT_EQ(target.header.frame.width, 3);
+  EXPECT_EQ(target.footer.frame.caption, "Summe");
+  EXPECT_TRUE(target.footer.visible);
+  EXPECT_EQ(target.tag, 7);
+  EXPECT_EQ(stream.Position(), stream.Size());
+
+  // An object its owner does not store writes nothing of itself.
+  source.footerStored = false;
+  EXPECT_EQ(PropertyNames(WriteOwner(source)),
+            (std::vector<String>{"Header.Visible", "Header.Frame.Width", "Tag"}));
+}
+
+TEST(Filer, UnknownSubPropertiesAreReportedAndSkippedLikeUnknownProperties) {
+  const TBytes bytes = Written([](TWriter& w) {
+    for (const char* name : {"Header.Bogus", "Header.Frame.Bogus", "Sidebar.Visible", "Header.", "Bogus"})
+      w.DefineProperty(name, {}, [](TWriter* v) { v->WriteInteger(1); }, true);
+    w.DefineProperty("Header.Frame.Width", {}, [](TWriter* v) { v->WriteInteger(9); }, true);
+    w.DefineProperty("Tag", {}, [](TWriter* v) { v->WriteInteger(5); }, true);
+    w.WriteListEnd();
+    w.WriteListEnd();
+  });
+  TPanelOwner target(nullptr);
+  std::vector<String> unknown;
+  TReadOnlyMemoryStream stream(bytes);
+  TReader reader(&stream);
+  reader.SetOnPropertyNotFound(TReader::TPropertyNotFoundEvent::Function(
+      [&](TReader*, TPersistent* AInstance, const String& AName) {
+        EXPECT_EQ(AInstance, &target);
+        unknown.push_back(AName);
+      },
+      &unknown));
+  target.ReadState(&reader);
+  EXPECT_EQ(unknown, (std::vector<String>{"Header.Bogus", "Header.Frame.Bogus", "Sidebar.Visible", "Header.", "Bogus"}));
+  EXPECT_EQ(target.header.frame.width, 9);
+  EXPECT_EQ(target.tag, 5);
+  EXPECT_EQ(stream.Position(), stream.Size());
+}
+
+TEST(Filer, ANestedObjectStoredAsAListOfItsPropertiesIsStillRead) {
+  const TBytes bytes = Written([](TWriter& w) {
+    w.DefineProperty(
+        "Header",
+        {},
+        [](TWriter* v) {
+          v->WriteListBegin();
+          v->DefineProperty("Visible", {}, [](TWriter* x) { x->WriteBoolean(false); }, true);
+          v->DefineProperty("Frame.Width", {}, [](TWriter* x) { x->WriteInteger(4); }, true);
+          v->WriteListEnd();
+          v->WriteListEnd();
+        },
+        true);
+    w.WriteListEnd();
+    w.WriteListEnd();
+  });
+  TPanelOwner target(nullptr);
+  TReadOnlyMemoryStream stream(bytes);
+  TReader reader(&stream);
+  target.ReadState(&reader);
+  EXPECT_FALSE(target.header.visible);
+  EXPECT_EQ(target.header.frame.width, 4);
+  EXPECT_EQ(stream.Position(), stream.Size());
+}
