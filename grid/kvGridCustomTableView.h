@@ -1651,6 +1651,9 @@ class TkvGridFilterBox : public TkvCustomGridOptions {
   TkvGridFilterVisible Visible() const { return fVisible; }
   void SetVisible(TkvGridFilterVisible Value);
 
+ protected:
+  void DefineProperties(TFiler* Filer) override;
+
  private:
   bool fCustomizeDialog = true;
   int fMRUItemsListDropDownCount = 0;
@@ -1673,6 +1676,9 @@ class TkvGridItemFilterPopupOptions : public TkvCustomGridOptions {
   void SetMaxDropDownItemCount(int Value);
   bool MultiSelect() const { return fMultiSelect; }
   void SetMultiSelect(bool Value);
+
+ protected:
+  void DefineProperties(TFiler* Filer) override;
 
  private:
   TkvGridItemFilterPopupApplyChangesMode fApplyMultiSelectChanges = fpacImmediately;
@@ -1783,8 +1789,8 @@ class TkvCustomGridTableFiltering : public TkvCustomGridOptions {
   void FilterControlDialogApply(TObject* Sender);
 
  protected:
-  // Older forms kept the filter box's and the popup's settings here; they
-  // are read and handed on, never written.
+  // The history settings; older forms kept the filter box's and the popup's
+  // settings here too, which are read and handed on, never written.
   void DefineProperties(TFiler* Filer) override;
 
  private:

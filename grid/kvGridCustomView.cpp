@@ -204,6 +204,13 @@ void TkvCustomGridOptionsBehavior::SetPostponedSynchronization(bool Value) {
   Changed(0);
 }
 
+void TkvCustomGridOptionsBehavior::DefineProperties(TFiler* Filer) {
+  TkvCustomGridOptions::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "PostponedSynchronization", [this](TReader* r) { SetPostponedSynchronization(r->ReadBoolean()); },
+      [this](TWriter* w) { w->WriteBoolean(fPostponedSynchronization); }, !fPostponedSynchronization);
+}
+
 void TkvCustomGridOptionsView::Assign(const TPersistent* Source) {
   if (auto* options = dynamic_cast<const TkvCustomGridOptionsView*>(Source)) SetScrollBars(options->ScrollBars());
   TkvCustomGridOptions::Assign(Source);

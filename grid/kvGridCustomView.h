@@ -615,6 +615,9 @@ class TkvCustomGridOptionsBehavior : public TkvCustomGridOptions {
   bool PostponedSynchronization() const;
   void SetPostponedSynchronization(bool Value);
 
+ protected:
+  void DefineProperties(TFiler* Filer) override;
+
  private:
   bool fPostponedSynchronization = true;
 };

@@ -1130,14 +1130,14 @@ void TkvCustomGridTableItem::DefineProperties(TFiler* Filer) {
   Filer->DefineProperty(
       "PropertiesClassName", [this](TReader* r) { SetPropertiesClassName(r->ReadString()); },
       [this](TWriter* w) { w->WriteString(PropertiesClassName()); }, fPropertiesClass != nullptr);
+  // The class first: reading it makes the object the values are read into.
+  DefineNestedProperty(Filer, "Properties", fProperties.get(), true);
   Filer->DefineProperty(
       "Visible", [this](TReader* r) { SetVisible(r->ReadBoolean()); },
       [this](TWriter* w) { w->WriteBoolean(GetVisible()); }, IsVisibleStored());
   Filer->DefineProperty(
       "Tag", [this](TReader* r) { SetTag(r->ReadInteger()); }, [this](TWriter* w) { w->WriteInteger(Tag()); },
       Tag() != 0);
-  if (fDataBinding)
-    Filer->DefineProperty(
-        "DataBinding.ValueType", [this](TReader* r) { fDataBinding->SetValueType(r->ReadString()); },
-        [this](TWriter* w) { w->WriteString(fDataBinding->ValueType()); }, fDataBinding->IsValueTypeStored());
+  DefineNestedProperty(Filer, "DataBinding", fDataBinding.get(), true);
+  DefineNestedProperty(Filer, "Options", fOptions.get(), true);
 }

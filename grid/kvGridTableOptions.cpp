@@ -4,6 +4,10 @@
 #include "grid/kvGridCustomTableView.h"
 #include "grid/kvGridCustomTableView_p.h"
 
+using kvgridtable::DefineBoolean;
+using kvgridtable::DefineEnum;
+using kvgridtable::DefineInteger;
+using kvgridtable::DefineText;
 using kvgridtable::Locked;
 using kvgridtable::Store;
 
@@ -32,44 +36,6 @@ void EndIncSearch(TkvCustomDataController* AController, int AItemIndex) {
   if (!AController) return;
   TkvDataControllerSearch* search = AController->Search();
   if (search->IsSearching() && (AItemIndex < 0 || search->GetItemIndex() == AItemIndex)) search->Cancel();
-}
-
-// A setting in a form, written while it differs from its default. Enumerations
-// and counts go as integers; a stored enumerator out of range is ignored.
-template <class Owner>
-void DefineBoolean(TFiler* AFiler, Owner* AOwner, const String& AName, bool AValue, bool ADefault,
-                   void (Owner::*ASet)(bool)) {
-  AFiler->DefineProperty(
-      AName, [AOwner, ASet](TReader* r) { (AOwner->*ASet)(r->ReadBoolean()); },
-      [AValue](TWriter* w) { w->WriteBoolean(AValue); }, AValue != ADefault);
-}
-
-template <class Owner>
-void DefineInteger(TFiler* AFiler, Owner* AOwner, const String& AName, int AValue, int ADefault,
-                   void (Owner::*ASet)(int)) {
-  AFiler->DefineProperty(
-      AName, [AOwner, ASet](TReader* r) { (AOwner->*ASet)(r->ReadInteger()); },
-      [AValue](TWriter* w) { w->WriteInteger(AValue); }, AValue != ADefault);
-}
-
-template <class Owner, class E>
-void DefineEnum(TFiler* AFiler, Owner* AOwner, const String& AName, E AValue, E ADefault, E AHigh,
-                void (Owner::*ASet)(E)) {
-  AFiler->DefineProperty(
-      AName,
-      [AOwner, ASet, AHigh](TReader* r) {
-        const Int64 value = r->ReadInteger();
-        if (value >= 0 && value <= Int64(AHigh)) (AOwner->*ASet)(E(value));
-      },
-      [AValue](TWriter* w) { w->WriteInteger(Int64(AValue)); }, AValue != ADefault);
-}
-
-template <class Owner>
-void DefineText(TFiler* AFiler, Owner* AOwner, const String& AName, const String& AValue, bool AStored,
-                void (Owner::*ASet)(const String&)) {
-  AFiler->DefineProperty(
-      AName, [AOwner, ASet](TReader* r) { (AOwner->*ASet)(r->ReadString()); },
-      [AValue](TWriter* w) { w->WriteString(AValue); }, AStored);
 }
 
 }  // namespace
@@ -355,12 +321,16 @@ void TkvCustomGridTableOptionsSelection::DefineProperties(TFiler* Filer) {
   Filer->DefineProperty(
       "HideFocusRectOnExit", [this](TReader* r) { SetHideFocusRectOnExit(r->ReadBoolean()); },
       [this](TWriter* w) { w->WriteBoolean(HideFocusRectOnExit()); }, IsHideFocusRectOnExitStored());
+  using S = TkvCustomGridTableOptionsSelection;
+  DefineBoolean(Filer, this, "HideSelection", fHideSelection, false, &S::SetHideSelection);
   Filer->DefineProperty(
       "InvertSelect", [this](TReader* r) { SetInvertSelect(r->ReadBoolean()); },
       [this](TWriter* w) { w->WriteBoolean(InvertSelect()); }, IsInvertSelectStored());
   Filer->DefineProperty(
       "MultiSelect", [this](TReader* r) { SetMultiSelect(r->ReadBoolean()); },
       [this](TWriter* w) { w->WriteBoolean(MultiSelect()); }, IsMultiSelectStored());
+  DefineBoolean(Filer, this, "UnselectFocusedRecordOnExit", fUnselectFocusedRecordOnExit, true,
+                &S::SetUnselectFocusedRecordOnExit);
 }
 
 // View ------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "editors/kvFilterControlUtils.h"
 #include "foundation/kvControls.h"
+#include "foundation/qzOffice11.h"
 #include "grid/kvGrid.h"
 #include "grid/kvGridCustomTableView_p.h"
 #include "grid/kvGridLevel.h"
@@ -35,6 +36,10 @@ IMPLEMENT_CLASS(TkvGridColumnSummary)
 IMPLEMENT_CLASS(TkvGridColumn)
 IMPLEMENT_CLASS(TkvGridTableView)
 
+using kvgridtable::DefineBoolean;
+using kvgridtable::DefineColor;
+using kvgridtable::DefineEnum;
+using kvgridtable::DefineInteger;
 using kvgridtable::Locked;
 using kvgridtable::Store;
 
@@ -176,16 +181,21 @@ TColor TkvGridTableOptionsView::GetRowSeparatorColor() const {
 void TkvGridColumnOptions::DefineProperties(TFiler* Filer) {
   TkvCustomGridTableItemOptions::DefineProperties(Filer);
   DefineColumnProperties(Filer);
-}
-
-void TkvGridTableOptionsBehavior::DefineProperties(TFiler* Filer) {
-  TkvCustomGridTableOptionsBehavior::DefineProperties(Filer);
-  DefineTableViewProperties(Filer);
+  using O = TkvGridColumnOptions;
+  DefineBoolean(Filer, this, "CellMerging", fCellMerging, false, &O::SetCellMerging);
+  DefineBoolean(Filer, this, "GroupFooters", fGroupFooters, true, &O::SetGroupFooters);
+  DefineBoolean(Filer, this, "HorzSizing", fHorzSizing, true, &O::SetHorzSizing);
 }
 
 void TkvGridTableOptionsCustomize::DefineProperties(TFiler* Filer) {
   TkvCustomGridTableOptionsCustomize::DefineProperties(Filer);
   DefineNamedProperties(Filer, "Column");
+  using C = TkvGridTableOptionsCustomize;
+  DefineBoolean(Filer, this, "ColumnHidingOnGrouping", fColumnHidingOnGrouping, true, &C::SetColumnHidingOnGrouping);
+  DefineBoolean(Filer, this, "ColumnHorzSizing", fColumnHorzSizing, true, &C::SetColumnHorzSizing);
+  DefineBoolean(Filer, this, "DataRowSizing", fDataRowSizing, false, &C::SetDataRowSizing);
+  DefineBoolean(Filer, this, "GroupBySorting", fGroupBySorting, false, &C::SetGroupBySorting);
+  DefineBoolean(Filer, this, "GroupRowSizing", fGroupRowSizing, false, &C::SetGroupRowSizing);
 }
 
 void TkvGridTableDateTimeHandling::DefineProperties(TFiler* Filer) {
@@ -196,6 +206,30 @@ void TkvGridTableDateTimeHandling::DefineProperties(TFiler* Filer) {
 void TkvGridTableOptionsView::DefineProperties(TFiler* Filer) {
   TkvCustomGridTableOptionsView::DefineProperties(Filer);
   DefineTableViewProperties(Filer);
+  using V = TkvGridTableOptionsView;
+  DefineBoolean(Filer, this, "ColumnAutoWidth", fColumnAutoWidth, false, &V::SetColumnAutoWidth);
+  DefineInteger(Filer, this, "DataRowHeight", fDataRowHeight, 0, &V::SetDataRowHeight);
+  DefineBoolean(Filer, this, "ExpandButtonsForEmptyDetails", fExpandButtonsForEmptyDetails, true,
+                &V::SetExpandButtonsForEmptyDetails);
+  DefineBoolean(Filer, this, "Footer", fFooter, false, &V::SetFooter);
+  DefineBoolean(Filer, this, "FooterAutoHeight", fFooterAutoHeight, false, &V::SetFooterAutoHeight);
+  DefineBoolean(Filer, this, "FooterMultiSummaries", fFooterMultiSummaries, false, &V::SetFooterMultiSummaries);
+  DefineColor(Filer, this, "GridLineColor", fGridLineColor, clDefault, &V::SetGridLineColor);
+  DefineEnum(Filer, this, "GridLines", fGridLines, glBoth, glHorizontal, &V::SetGridLines);
+  DefineBoolean(Filer, this, "GroupByBox", fGroupByBox, true, &V::SetGroupByBox);
+  DefineBoolean(Filer, this, "GroupFooterMultiSummaries", fGroupFooterMultiSummaries, false,
+                &V::SetGroupFooterMultiSummaries);
+  DefineEnum(Filer, this, "GroupFooters", fGroupFooters, gfInvisible, gfAlwaysVisible, &V::SetGroupFooters);
+  DefineInteger(Filer, this, "GroupRowHeight", fGroupRowHeight, 0, &V::SetGroupRowHeight);
+  DefineEnum(Filer, this, "GroupRowStyle", fGroupRowStyle, grsStandard, grsOffice11, &V::SetGroupRowStyle);
+  DefineEnum(Filer, this, "GroupSummaryLayout", fGroupSummaryLayout, gslStandard, gslAlignWithColumnsAndDistribute,
+             &V::SetGroupSummaryLayout);
+  DefineBoolean(Filer, this, "Header", fHeader, true, &V::SetHeader);
+  DefineInteger(Filer, this, "HeaderHeight", fHeaderHeight, 0, &V::SetHeaderHeight);
+  DefineBoolean(Filer, this, "Indicator", fIndicator, false, &V::SetIndicator);
+  DefineInteger(Filer, this, "IndicatorWidth", fIndicatorWidth, 12, &V::SetIndicatorWidth);
+  DefineColor(Filer, this, "RowSeparatorColor", fRowSeparatorColor, clDefault, &V::SetRowSeparatorColor);
+  DefineInteger(Filer, this, "RowSeparatorWidth", fRowSeparatorWidth, 0, &V::SetRowSeparatorWidth);
   TkvGridTableView* view = TableViewOf(this);
   if (!view) return;
   TkvGridNewItemRowOptions* row = view->NewItemRow();
@@ -229,6 +263,25 @@ void TkvGridTableOptionsBehavior::Assign(const TPersistent* Source) {
 }
 
 void TkvGridTableOptionsBehavior::SetColumnHeaderHints(bool Value) { Store(this, fColumnHeaderHints, Value, 0); }
+
+void TkvGridTableOptionsBehavior::DefineProperties(TFiler* Filer) {
+  TkvCustomGridTableOptionsBehavior::DefineProperties(Filer);
+  DefineTableViewProperties(Filer);
+  using B = TkvGridTableOptionsBehavior;
+  DefineBoolean(Filer, this, "ColumnHeaderHints", fColumnHeaderHints, true, &B::SetColumnHeaderHints);
+  DefineBoolean(Filer, this, "CopyPreviewToClipboard", fCopyPreviewToClipboard, true, &B::SetCopyPreviewToClipboard);
+  DefineBoolean(Filer, this, "ExpandMasterRowOnDblClick", fExpandMasterRowOnDblClick, true,
+                &B::SetExpandMasterRowOnDblClick);
+  TkvGridTableView* view = TableViewOf(this);
+  if (!view) return;
+  Filer->DefineProperty(
+      "IncSearchItem",
+      [this, view](TReader* r) {
+        view->FindColumnWhenLoaded(r->ReadIdent(), [this](TkvGridColumn* AColumn) { SetIncSearchItem(AColumn); });
+      },
+      [this](TWriter* w) { w->WriteIdent(IncSearchItem()->Name()); },
+      IncSearchItem() && !IncSearchItem()->Name().empty());
+}
 void TkvGridTableOptionsBehavior::SetCopyPreviewToClipboard(bool Value) {
   Store(this, fCopyPreviewToClipboard, Value, 0);
 }
@@ -313,6 +366,12 @@ void TkvGridTableOptionsSelection::DefineProperties(TFiler* Filer) {
 
 void TkvGridTableFiltering::DefineProperties(TFiler* Filer) {
   TkvCustomGridTableFiltering::DefineProperties(Filer);
+  using F = TkvGridTableFiltering;
+  DefineBoolean(Filer, this, "ColumnFilteredItemsList", ItemFilteredItemsList(), false,
+                &F::SetColumnFilteredItemsList);
+  DefineBoolean(Filer, this, "ColumnMRUItemsList", ItemMRUItemsList(), true, &F::SetColumnMRUItemsList);
+  DefineInteger(Filer, this, "ColumnMRUItemsListCount", ItemMRUItemsListCount(), 5, &F::SetColumnMRUItemsListCount);
+  DefineNestedProperty(Filer, "ColumnPopup", ItemPopup(), true);
   TkvGridItemFilterPopupOptions* popup = ItemPopup();
   Filer->DefineProperty(
       "ColumnPopupDropDownWidth", [popup](TReader* r) { popup->SetDropDownWidth(r->ReadInteger()); }, TWriterProc(),
@@ -369,6 +428,15 @@ void TkvGridSpecialRowOptions::SetVisible(bool Value) {
   VisibleChanged();
 }
 
+void TkvGridSpecialRowOptions::DefineProperties(TFiler* Filer) {
+  TkvCustomGridOptions::DefineProperties(Filer);
+  using O = TkvGridSpecialRowOptions;
+  kvgridtable::DefineText(Filer, this, "InfoText", fInfoText, IsInfoTextStored(), &O::SetInfoText);
+  DefineColor(Filer, this, "SeparatorColor", fSeparatorColor, clDefault, &O::SetSeparatorColor);
+  DefineInteger(Filer, this, "SeparatorWidth", fSeparatorWidth, 6, &O::SetSeparatorWidth);
+  DefineBoolean(Filer, this, "Visible", fVisible, false, &O::SetVisible);
+}
+
 TColor TkvGridSpecialRowOptions::GetDefaultSeparatorColor() const {
   TkvLookAndFeelPainterClass painter = GetLookAndFeelPainter();
   return painter ? painter->DefaultColor17() : clBtnFace;
@@ -385,6 +453,12 @@ void TkvGridFilterRowOptions::Assign(const TPersistent* Source) {
 
 void TkvGridFilterRowOptions::SetApplyChanges(TkvGridFilterRowApplyChangesMode Value) {
   Store(this, fApplyChanges, Value, 0);
+}
+
+void TkvGridFilterRowOptions::DefineProperties(TFiler* Filer) {
+  TkvGridSpecialRowOptions::DefineProperties(Filer);
+  DefineEnum(Filer, this, "ApplyChanges", fApplyChanges, fracOnCellExit, fracImmediately,
+             &TkvGridFilterRowOptions::SetApplyChanges);
 }
 
 void TkvGridFilterRowOptions::GetDefaultInfoText(String& AText) const {
@@ -481,6 +555,24 @@ void TkvGridPreview::SetRightIndent(int Value) {
 
 void TkvGridPreview::SetVisible(bool Value) { Store(this, fVisible, Value, 2); }
 
+void TkvGridPreview::DefineProperties(TFiler* Filer) {
+  TkvCustomGridOptions::DefineProperties(Filer);
+  using P = TkvGridPreview;
+  DefineBoolean(Filer, this, "AutoHeight", fAutoHeight, true, &P::SetAutoHeight);
+  if (TkvGridTableView* view = TableViewOf(this))
+    Filer->DefineProperty(
+        "Column",
+        [this, view](TReader* r) {
+          view->FindColumnWhenLoaded(r->ReadIdent(), [this](TkvGridColumn* AColumn) { SetColumn(AColumn); });
+        },
+        [this](TWriter* w) { w->WriteIdent(fColumn->Name()); }, fColumn && !fColumn->Name().empty());
+  DefineInteger(Filer, this, "LeftIndent", fLeftIndent, 20, &P::SetLeftIndent);
+  DefineInteger(Filer, this, "MaxLineCount", fMaxLineCount, 3, &P::SetMaxLineCount);
+  DefineEnum(Filer, this, "Place", fPlace, ppBottom, ppTop, &P::SetPlace);
+  DefineInteger(Filer, this, "RightIndent", fRightIndent, 5, &P::SetRightIndent);
+  DefineBoolean(Filer, this, "Visible", fVisible, false, &P::SetVisible);
+}
+
 // Background bitmaps ----------------------------------------------------------------
 
 void TkvGridTableBackgroundBitmaps::Assign(const TPersistent* Source) {
@@ -499,6 +591,155 @@ int TkvGridTableBackgroundBitmaps::GetBitmapStyleIndex(int AIndex) const {
     case IndexIndicator: return TkvGridTableViewStyles::IndexIndicator;
     case IndexPreview: return TkvGridTableViewStyles::IndexPreview;
     default: return TkvCustomGridTableBackgroundBitmaps::GetBitmapStyleIndex(AIndex);
+  }
+}
+
+// Styles ----------------------------------------------------------------------------
+
+namespace {
+
+// Stores a changed style event and reports a property change of the view.
+template <class E>
+void StoreStyleEvent(TkvGridTableViewStyles* AStyles, E& AField, E AValue) {
+  if (AField == AValue) return;
+  AField = std::move(AValue);
+  if (TkvCustomGridView* view = AStyles->GetGridView()) view->Changed(0);
+}
+
+}  // namespace
+
+TkvGridTableView* TkvGridTableViewStyles::GridTableView() const {
+  return dynamic_cast<TkvGridTableView*>(GetGridView());
+}
+
+void TkvGridTableViewStyles::Assign(const TPersistent* Source) {
+  TkvCustomGridTableViewStyles::Assign(Source);
+  auto* source = dynamic_cast<const TkvGridTableViewStyles*>(Source);
+  if (!source) return;
+  for (int index : {8, 9, 10, 11, 12, 13, 14, 15, 17, 16, 18}) SetStyle(index, source->GetStyle(index));
+  SetOnGetFooterStyle(source->OnGetFooterStyle());
+  SetOnGetFooterStyleEx(source->OnGetFooterStyleEx());
+  SetOnGetFooterSummaryStyle(source->OnGetFooterSummaryStyle());
+  SetOnGetGroupStyle(source->OnGetGroupStyle());
+  SetOnGetGroupSummaryStyle(source->OnGetGroupSummaryStyle());
+  SetOnGetHeaderStyle(source->OnGetHeaderStyle());
+  SetOnGetPreviewStyle(source->OnGetPreviewStyle());
+}
+
+void TkvGridTableViewStyles::SetOnGetFooterStyle(TkvGridGetCellStyleEvent Value) {
+  StoreStyleEvent(this, fOnGetFooterStyle, std::move(Value));
+}
+void TkvGridTableViewStyles::SetOnGetFooterStyleEx(TkvGridGetFooterStyleExEvent Value) {
+  StoreStyleEvent(this, fOnGetFooterStyleEx, std::move(Value));
+}
+void TkvGridTableViewStyles::SetOnGetFooterSummaryStyle(TkvGridGetFooterSummaryStyleEvent Value) {
+  StoreStyleEvent(this, fOnGetFooterSummaryStyle, std::move(Value));
+}
+void TkvGridTableViewStyles::SetOnGetGroupStyle(TkvGridGetGroupStyleEvent Value) {
+  StoreStyleEvent(this, fOnGetGroupStyle, std::move(Value));
+}
+void TkvGridTableViewStyles::SetOnGetGroupSummaryStyle(TkvGridGetGroupSummaryStyleEvent Value) {
+  StoreStyleEvent(this, fOnGetGroupSummaryStyle, std::move(Value));
+}
+void TkvGridTableViewStyles::SetOnGetHeaderStyle(TkvGridGetHeaderStyleEvent Value) {
+  StoreStyleEvent(this, fOnGetHeaderStyle, std::move(Value));
+}
+void TkvGridTableViewStyles::SetOnGetPreviewStyle(TkvGridGetCellStyleEvent Value) {
+  StoreStyleEvent(this, fOnGetPreviewStyle, std::move(Value));
+}
+
+void TkvGridTableViewStyles::GetHeaderParams(TkvGridColumn* AColumn, TkvViewParams& AParams) {
+  TkvStyle* style = nullptr;
+  if (fOnGetHeaderStyle) fOnGetHeaderStyle(GridTableView(), AColumn, style);
+  GetViewParams(IndexHeader, AColumn, style, AParams);
+}
+
+void TkvGridTableViewStyles::GetGroupParams(TkvCustomGridRecord* ARecord, int ALevel, TkvViewParams& AParams) {
+  TkvStyle* style = nullptr;
+  if (fOnGetGroupStyle) fOnGetGroupStyle(GridTableView(), ARecord, ARecord ? ARecord->Level() : ALevel, style);
+  GetViewParams(IndexGroup, ARecord, style, AParams);
+}
+
+void TkvGridTableViewStyles::GetPreviewParams(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem,
+                                              TkvViewParams& AParams) {
+  TkvStyle* style = nullptr;
+  if (fOnGetPreviewStyle) fOnGetPreviewStyle(GridTableView(), ARecord, AItem, style);
+  GetViewParams(IndexPreview, ARecord, style, AParams);
+}
+
+void TkvGridTableViewStyles::GetViewFooterParams(TkvViewParams& AParams) {
+  TkvStyle* style = nullptr;
+  TkvGridTableView* view = GridTableView();
+  if (fOnGetFooterStyle) fOnGetFooterStyle(view, nullptr, nullptr, style);
+  if (fOnGetFooterStyleEx) fOnGetFooterStyleEx(view, nullptr, nullptr, -1, style);
+  GetViewParams(IndexFooter, nullptr, style, AParams);
+}
+
+void TkvGridTableViewStyles::GetContentParams(TkvCustomGridRecord* ARecord, TObject* AItem, TkvViewParams& AParams) {
+  TkvGridTableView* view = GridTableView();
+  if (AItem && view && AItem == view->Preview()->Column())
+    GetPreviewParams(ARecord, view->Preview()->Column(), AParams);
+  else
+    TkvCustomGridTableViewStyles::GetContentParams(ARecord, AItem, AParams);
+}
+
+void TkvGridTableViewStyles::GetRecordContentParams(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem,
+                                                    TkvViewParams& AParams) {
+  if (ARecord && ARecord->IsGroup())
+    GetGroupParams(ARecord, -1, AParams);
+  else
+    TkvCustomGridTableViewStyles::GetRecordContentParams(ARecord, AItem, AParams);
+}
+
+void TkvGridTableViewStyles::GetDefaultViewParams(int AIndex, TObject* AData, TkvViewParams& AParams) {
+  TkvCustomGridTableViewStyles::GetDefaultViewParams(AIndex, AData, AParams);
+  TkvGridTableView* view = GridTableView();
+  const TkvLookAndFeelPainterClass painter =
+      view ? view->GetLookAndFeelPainter() : TkvCustomLookAndFeelPainter::Painter();
+  auto* record = dynamic_cast<TkvCustomGridRecord*>(AData);
+  switch (AIndex) {
+    case IndexFilterRowInfoText:
+    case IndexNewItemRowInfoText:
+      GetContentParams(record, nullptr, AParams);
+      AParams.TextColor = clGrayText;
+      break;
+    case IndexFooter:
+      AParams.Color = painter->DefaultColor10();
+      AParams.TextColor = painter->DefaultColor11();
+      break;
+    case IndexGroup:
+      // The view's own content rule: the group row's content is this very style.
+      TkvCustomGridTableViewStyles::GetRecordContentParams(record, nullptr, AParams);
+      if (!view || view->OptionsView()->GroupRowStyle() == grsStandard) {
+        AParams.Color = painter->DefaultColor13();
+        AParams.TextColor = painter->DefaultColor14();
+      } else if (record) {
+        AParams.Color = clWindow;
+        AParams.TextColor = Office11SchemeGroupLine();
+      } else {
+        AParams.Color = Office11SchemeGroupBackground();
+      }
+      break;
+    case IndexGroupByBox:
+      AParams.Color = painter->DefaultColor15();
+      AParams.TextColor = painter->DefaultColor16();
+      break;
+    case IndexGroupFooterSortedSummary:
+      GetViewFooterParams(AParams);
+      break;
+    case IndexGroupSummary:
+      GetRecordContentParams(record, nullptr, AParams);
+      break;
+    case IndexHeader:
+    case IndexIndicator:
+      AParams.Color = painter->DefaultColor17();
+      AParams.TextColor = painter->DefaultColor18();
+      break;
+    case IndexPreview:
+      GetCellContentParams(record, view ? view->Preview()->Column() : nullptr, AParams);
+      AParams.TextColor = painter->DefaultColor24();
+      break;
+    default: break;
   }
 }
 
@@ -1535,6 +1776,38 @@ void TkvGridTableView::GetItemsForClipboard(std::vector<TkvCustomGridTableItem*>
     for (size_t i = AItems.size(); i-- > 0;)
       if (!static_cast<TkvGridColumn*>(AItems[i])->Selected()) AItems.erase(AItems.begin() + static_cast<long>(i));
   if (OptionsBehavior()->CopyPreviewToClipboard() && fPreview->Active()) AItems.push_back(fPreview->Column());
+}
+
+void TkvGridTableView::DefineProperties(TFiler* Filer) {
+  TkvCustomGridTableView::DefineProperties(Filer);
+  DefineNestedProperty(Filer, "DataController", DataController(), true);
+  DefineNestedProperty(Filer, "DateTimeHandling", DateTimeHandling(), true);
+  DefineNestedProperty(Filer, "FilterBox", FilterBox(), true);
+  DefineNestedProperty(Filer, "Filtering", Filtering(), true);
+  DefineNestedProperty(Filer, "FilterRow", fFilterRow.get(), true);
+  DefineNestedProperty(Filer, "NewItemRow", fNewItemRow.get(), true);
+  DefineNestedProperty(Filer, "OptionsBehavior", OptionsBehavior(), true);
+  DefineNestedProperty(Filer, "OptionsCustomize", OptionsCustomize(), true);
+  DefineNestedProperty(Filer, "OptionsData", OptionsData(), true);
+  DefineNestedProperty(Filer, "OptionsSelection", OptionsSelection(), true);
+  DefineNestedProperty(Filer, "OptionsView", OptionsView(), true);
+  DefineNestedProperty(Filer, "Preview", fPreview.get(), true);
+}
+
+void TkvGridTableView::FindColumnWhenLoaded(const String& AName, std::function<void(TkvGridColumn*)> ASet) {
+  if (ComponentState().Contains(csLoading)) {
+    fColumnsToFind.emplace_back(AName, std::move(ASet));
+    return;
+  }
+  ASet(dynamic_cast<TkvGridColumn*>(FindItemByName(AName)));
+}
+
+void TkvGridTableView::Loaded() {
+  TkvCustomGridTableView::Loaded();
+  // The columns of the form are there now.
+  const auto found = std::move(fColumnsToFind);
+  fColumnsToFind.clear();
+  for (const auto& [name, set] : found) set(dynamic_cast<TkvGridColumn*>(FindItemByName(name)));
 }
 
 // Registration ----------------------------------------------------------------------

@@ -6,7 +6,9 @@
 // summaries and header settings. The view class is registered as "Table".
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "grid/kvGridCustomTableView.h"
@@ -43,6 +45,19 @@ using TkvGridColumnCompareRowValuesEvent =
     TEvent<void(TkvGridColumn* Sender, TkvGridDataRow* ARow1, TkvCustomEditProperties* AProperties1,
                 const Variant& AValue1, TkvGridDataRow* ARow2, TkvCustomEditProperties* AProperties2,
                 const Variant& AValue2, bool& AAreEqual)>;
+// The style events of the view and its columns: each may name the style that
+// wins over the assigned ones.
+using TkvGridGetFooterStyleExEvent = TEvent<void(TkvGridTableView* Sender, TkvCustomGridRow* ARow,
+                                                 TkvGridColumn* AColumn, int AFooterGroupLevel, TkvStyle*& AStyle)>;
+using TkvGridGetFooterSummaryStyleEvent =
+    TEvent<void(TkvGridTableView* AView, TkvCustomGridRow* ARow, TkvGridColumn* AColumn, int AFooterGroupLevel,
+                TkvDataSummaryItem* ASummaryItem, TkvStyle*& AStyle)>;
+using TkvGridGetGroupStyleEvent =
+    TEvent<void(TkvGridTableView* Sender, TkvCustomGridRecord* ARecord, int ALevel, TkvStyle*& AStyle)>;
+using TkvGridGetGroupSummaryStyleEvent =
+    TEvent<void(TkvGridTableView* Sender, TkvGridGroupRow* ARow, TkvGridColumn* AColumn,
+                TkvDataSummaryItem* ASummaryItem, TkvStyle*& AStyle)>;
+using TkvGridGetHeaderStyleEvent = TEvent<void(TkvGridTableView* Sender, TkvGridColumn* AColumn, TkvStyle*& AStyle)>;
 using TkvGridColumnCompareValuesEvent =
     TEvent<void(TkvGridColumn* Sender, TkvCustomEditProperties* AProperties1, const Variant& AValue1,
                 TkvCustomEditProperties* AProperties2, const Variant& AValue2, bool& AAreEqual)>;
@@ -112,7 +127,8 @@ class TkvGridTableOptionsView : public TkvCustomGridTableOptionsView {
   TColor GetRowSeparatorColor() const;
 
  protected:
-  // Older forms kept the new item row's settings here; read, never written.
+  // What differs from the defaults; older forms also kept the new item row's
+  // settings here, which are read and never written.
   void DefineProperties(TFiler* Filer) override;
 
  private:
@@ -290,6 +306,9 @@ class TkvGridSpecialRowOptions : public TkvCustomGridOptions {
   virtual TColor GetDefaultSeparatorColor() const;
   virtual void VisibleChanged() { Changed(2); }
 
+ protected:
+  void DefineProperties(TFiler* Filer) override;
+
  private:
   String fInfoText;
   bool fInfoTextAssigned = false;
@@ -309,6 +328,9 @@ class TkvGridFilterRowOptions : public TkvGridSpecialRowOptions {
   void GetDefaultInfoText(String& AText) const override;
   // The view data makes its filter row anew, or frees it.
   void VisibleChanged() override;
+
+ protected:
+  void DefineProperties(TFiler* Filer) override;
 
  private:
   TkvGridFilterRowApplyChangesMode fApplyChanges = fracOnCellExit;
@@ -349,6 +371,10 @@ class TkvGridPreview : public TkvCustomGridOptions {
   bool Visible() const { return fVisible; }
   void SetVisible(bool Value);
 
+ protected:
+  // The column goes by its name, found once the view's columns are read.
+  void DefineProperties(TFiler* Filer) override;
+
  private:
   // A size change while the preview is shown, else a property change.
   void PropertyChanged();
@@ -382,6 +408,75 @@ class TkvGridTableViewStyles : public TkvCustomGridTableViewStyles {
     IndexNewItemRowInfoText = 16, IndexIndicator = 17, IndexPreview = 18
   };
   explicit TkvGridTableViewStyles(TPersistent* AOwner) : TkvCustomGridTableViewStyles(AOwner) {}
+  // The inherited copy, then indexes 8 to 15, 17, 16 and 18, then the seven events.
+  void Assign(const TPersistent* Source) override;
+
+  TkvGridTableView* GridTableView() const;
+  TkvCustomStyle* FilterRowInfoText() const { return GetStyle(IndexFilterRowInfoText); }
+  void SetFilterRowInfoText(TkvCustomStyle* Value) { SetStyle(IndexFilterRowInfoText, Value); }
+  TkvCustomStyle* Footer() const { return GetStyle(IndexFooter); }
+  void SetFooter(TkvCustomStyle* Value) { SetStyle(IndexFooter, Value); }
+  TkvCustomStyle* Group() const { return GetStyle(IndexGroup); }
+  void SetGroup(TkvCustomStyle* Value) { SetStyle(IndexGroup, Value); }
+  TkvCustomStyle* GroupByBox() const { return GetStyle(IndexGroupByBox); }
+  void SetGroupByBox(TkvCustomStyle* Value) { SetStyle(IndexGroupByBox, Value); }
+  TkvCustomStyle* GroupFooterSortedSummary() const { return GetStyle(IndexGroupFooterSortedSummary); }
+  void SetGroupFooterSortedSummary(TkvCustomStyle* Value) { SetStyle(IndexGroupFooterSortedSummary, Value); }
+  TkvCustomStyle* GroupSortedSummary() const { return GetStyle(IndexGroupSortedSummary); }
+  void SetGroupSortedSummary(TkvCustomStyle* Value) { SetStyle(IndexGroupSortedSummary, Value); }
+  TkvCustomStyle* GroupSummary() const { return GetStyle(IndexGroupSummary); }
+  void SetGroupSummary(TkvCustomStyle* Value) { SetStyle(IndexGroupSummary, Value); }
+  TkvCustomStyle* Header() const { return GetStyle(IndexHeader); }
+  void SetHeader(TkvCustomStyle* Value) { SetStyle(IndexHeader, Value); }
+  TkvCustomStyle* NewItemRowInfoText() const { return GetStyle(IndexNewItemRowInfoText); }
+  void SetNewItemRowInfoText(TkvCustomStyle* Value) { SetStyle(IndexNewItemRowInfoText, Value); }
+  TkvCustomStyle* Indicator() const { return GetStyle(IndexIndicator); }
+  void SetIndicator(TkvCustomStyle* Value) { SetStyle(IndexIndicator, Value); }
+  TkvCustomStyle* Preview() const { return GetStyle(IndexPreview); }
+  void SetPreview(TkvCustomStyle* Value) { SetStyle(IndexPreview, Value); }
+
+  // Each setter stores a changed handler and reports a property change of the view.
+  const TkvGridGetCellStyleEvent& OnGetFooterStyle() const { return fOnGetFooterStyle; }
+  void SetOnGetFooterStyle(TkvGridGetCellStyleEvent Value);
+  const TkvGridGetFooterStyleExEvent& OnGetFooterStyleEx() const { return fOnGetFooterStyleEx; }
+  void SetOnGetFooterStyleEx(TkvGridGetFooterStyleExEvent Value);
+  const TkvGridGetFooterSummaryStyleEvent& OnGetFooterSummaryStyle() const { return fOnGetFooterSummaryStyle; }
+  void SetOnGetFooterSummaryStyle(TkvGridGetFooterSummaryStyleEvent Value);
+  const TkvGridGetGroupStyleEvent& OnGetGroupStyle() const { return fOnGetGroupStyle; }
+  void SetOnGetGroupStyle(TkvGridGetGroupStyleEvent Value);
+  const TkvGridGetGroupSummaryStyleEvent& OnGetGroupSummaryStyle() const { return fOnGetGroupSummaryStyle; }
+  void SetOnGetGroupSummaryStyle(TkvGridGetGroupSummaryStyleEvent Value);
+  const TkvGridGetHeaderStyleEvent& OnGetHeaderStyle() const { return fOnGetHeaderStyle; }
+  void SetOnGetHeaderStyle(TkvGridGetHeaderStyleEvent Value);
+  const TkvGridGetCellStyleEvent& OnGetPreviewStyle() const { return fOnGetPreviewStyle; }
+  void SetOnGetPreviewStyle(TkvGridGetCellStyleEvent Value);
+
+  // The lookups: the style an event names, else the index's style, else its defaults.
+  void GetHeaderParams(TkvGridColumn* AColumn, TkvViewParams& AParams);
+  // With a record, the event hears the record's own level.
+  void GetGroupParams(TkvCustomGridRecord* ARecord, int ALevel, TkvViewParams& AParams);
+  void GetPreviewParams(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem, TkvViewParams& AParams);
+
+  // The preview column's content is the preview's.
+  void GetContentParams(TkvCustomGridRecord* ARecord, TObject* AItem, TkvViewParams& AParams) override;
+  // A group row's content is its group's.
+  void GetRecordContentParams(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem,
+                              TkvViewParams& AParams) override;
+
+ protected:
+  void GetDefaultViewParams(int AIndex, TObject* AData, TkvViewParams& AParams) override;
+
+ private:
+  // The footer of the whole view: the footer events with no row, column or
+  // summary item, then Footer.
+  void GetViewFooterParams(TkvViewParams& AParams);
+  TkvGridGetCellStyleEvent fOnGetFooterStyle;
+  TkvGridGetFooterStyleExEvent fOnGetFooterStyleEx;
+  TkvGridGetFooterSummaryStyleEvent fOnGetFooterSummaryStyle;
+  TkvGridGetGroupStyleEvent fOnGetGroupStyle;
+  TkvGridGetGroupSummaryStyleEvent fOnGetGroupSummaryStyle;
+  TkvGridGetHeaderStyleEvent fOnGetHeaderStyle;
+  TkvGridGetCellStyleEvent fOnGetPreviewStyle;
 };
 
 // A style sheet for table views.
@@ -851,11 +946,19 @@ class TkvGridTableView : public TkvCustomGridTableView {
   bool IsRecordCellSelected(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem,
                             TkvCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfoFocus) override;
   void GetItemsForClipboard(std::vector<TkvCustomGridTableItem*>& AItems, bool ACopyAll) override;
+  void Loaded() override;
+
+  // A column an option object names in a form: ASet gets the view's column of
+  // that name (nil for none) at once, or once the view and its columns are
+  // read while they are being read.
+  void FindColumnWhenLoaded(const String& AName, std::function<void(TkvGridColumn*)> ASet);
 
  protected:
   // A descendant made with collaborators of its own: the construction asks
   // for them before a descendant's class factories could answer.
   TkvGridTableView(TkvControl* AGrid, bool AAssignOwner, const TkvGridViewClasses& AClasses);
+  // The option objects by their published names.
+  void DefineProperties(TFiler* Filer) override;
   // The group rows' cells reach these through TkvGridTableViewAccess.
   virtual void DoCustomDrawGroupCell(TkvCanvas* ACanvas, TkvGridTableCellViewInfo* AViewInfo, bool& ADone);
   // The group row is the cell's record, the column the summary item's.
@@ -867,6 +970,7 @@ class TkvGridTableView : public TkvCustomGridTableView {
  private:
   friend class TkvGridColumn;
   friend class TkvGridTableViewAccess;
+  std::vector<std::pair<String, std::function<void(TkvGridColumn*)>>> fColumnsToFind;
   std::unique_ptr<TkvGridFilterRowOptions> fFilterRow;
   std::unique_ptr<TkvGridNewItemRowOptions> fNewItemRow;
   std::unique_ptr<TkvGridPreview> fPreview;

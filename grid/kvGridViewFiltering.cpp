@@ -70,6 +70,20 @@ void TkvGridFilterBox::SetVisible(TkvGridFilterVisible Value) {
   Changed(2);
 }
 
+void TkvGridFilterBox::DefineProperties(TFiler* Filer) {
+  TkvCustomGridOptions::DefineProperties(Filer);
+  kvgridtable::DefineBoolean(Filer, this, "CustomizeDialog", fCustomizeDialog, true,
+                             &TkvGridFilterBox::SetCustomizeDialog);
+  kvgridtable::DefineInteger(Filer, this, "MRUItemsListDropDownCount", fMRUItemsListDropDownCount, 0,
+                             &TkvGridFilterBox::SetMRUItemsListDropDownCount);
+  kvgridtable::DefineIdent<TkvGridFilterPosition>(Filer, "Position", kFilterPositionNames, fPosition,
+                                                  fPosition != fpBottom,
+                                                  [this](TkvGridFilterPosition v) { SetPosition(v); });
+  kvgridtable::DefineIdent<TkvGridFilterVisible>(Filer, "Visible", kFilterVisibleNames, fVisible,
+                                                 fVisible != fvNonEmpty,
+                                                 [this](TkvGridFilterVisible v) { SetVisible(v); });
+}
+
 void TkvGridItemFilterPopupOptions::Assign(const TPersistent* Source) {
   TkvCustomGridOptions::Assign(Source);
   if (auto* source = dynamic_cast<const TkvGridItemFilterPopupOptions*>(Source)) {
@@ -104,6 +118,17 @@ void TkvGridItemFilterPopupOptions::SetMultiSelect(bool Value) {
   if (fMultiSelect == Value) return;
   fMultiSelect = Value;
   Changed(0);
+}
+
+void TkvGridItemFilterPopupOptions::DefineProperties(TFiler* Filer) {
+  TkvCustomGridOptions::DefineProperties(Filer);
+  using O = TkvGridItemFilterPopupOptions;
+  kvgridtable::DefineEnum(Filer, this, "ApplyMultiSelectChanges", fApplyMultiSelectChanges, fpacImmediately,
+                          fpacOnButtonClick, &O::SetApplyMultiSelectChanges);
+  kvgridtable::DefineInteger(Filer, this, "DropDownWidth", fDropDownWidth, 0, &O::SetDropDownWidth);
+  kvgridtable::DefineInteger(Filer, this, "MaxDropDownItemCount", fMaxDropDownItemCount, 15,
+                             &O::SetMaxDropDownItemCount);
+  kvgridtable::DefineBoolean(Filer, this, "MultiSelect", fMultiSelect, true, &O::SetMultiSelect);
 }
 
 // History entries --------------------------------------------------------------------
@@ -305,6 +330,9 @@ void TkvCustomGridTableFiltering::RunCustomizeDialog(TkvCustomGridTableItem* AIt
 
 void TkvCustomGridTableFiltering::DefineProperties(TFiler* Filer) {
   TkvCustomGridOptions::DefineProperties(Filer);
+  using F = TkvCustomGridTableFiltering;
+  kvgridtable::DefineBoolean(Filer, this, "MRUItemsList", fMRUItemsList, true, &F::SetMRUItemsList);
+  kvgridtable::DefineInteger(Filer, this, "MRUItemsListCount", fMRUItemsListCount, 10, &F::SetMRUItemsListCount);
   TkvCustomGridTableView* view = TableView();
   if (!view) return;
   TkvGridFilterBox* box = view->FilterBox();

@@ -10,12 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 
 #include "editors/kvTextEdit.h"
+#include "foundation/qzOffice11.h"
 #include "platform/rtl/SysUtils.h"
 
+#include "tests/grid/GridTestTableViews.h"
 #include "tests/grid/GridTestViews.h"
 
 namespace {
@@ -1106,6 +1110,321 @@ TEST_F(TableFixture, AnOptionsObjectOfAForeignClassIsNotTaken) {
   EXPECT_THROW(view->OptionsView()->Assign(&foreign), EConvertError);
   EXPECT_THROW(view->CreateColumn()->Options()->Assign(&foreign), EConvertError);
   EXPECT_THROW(view->CreateColumn()->Assign(&foreign), EConvertError);
+}
+
+// The form of a view and its columns as written, and a reader that notes the
+// properties nobody defines.
+TBytes WrittenForm(TTestForm& AForm) {
+  TBytesStream stream;
+  TWriter(&stream).WriteRootComponent(&AForm);
+  return stream.Bytes();
+}
+
+TkvGridTableView* ReadForm(const TBytes& ABytes, TTestForm& AForm, std::vector<String>* AUnknown = nullptr) {
+  TReadOnlyMemoryStream stream(ABytes);
+  TReader reader(&stream);
+  if (AUnknown)
+    reader.SetOnPropertyNotFound(TReader::TPropertyNotFoundEvent::Function(
+        [AUnknown](TReader*, TPersistent*, const String& AName) { AUnknown->push_back(AName); }, AUnknown));
+  reader.ReadRootComponent(&AForm);
+  return dynamic_cast<TkvGridTableView*>(AForm.FindComponent("Table"));
+}
+
+bool Contains(const TBytes& ABytes, const String& AName) {
+  const String name = String(1, char(AName.size())) + AName;
+  return std::search(ABytes.begin(), ABytes.end(), name.begin(), name.end()) != ABytes.end();
+}
+
+TkvGridTableView* NewFormView(TTestForm& AForm) {
+  RegisterClass(TTestForm::StaticClass());
+  auto* view = NewComponent<TkvGridTableView>(&AForm);
+  view->SetName("Table");
+  for (int i = 0; i < 3; ++i) view->CreateColumn()->SetName("Col" + IntToStr(i));
+  return view;
+}
+
+TEST(TableViewForm, TheOptionObjectsAreWrittenByTheirSubPropertiesAndReadBack) {
+  TTestForm plain(nullptr);
+  NewFormView(plain);
+  const TBytes defaults = WrittenForm(plain);
+  for (const char* prefix : {"OptionsView.", "OptionsBehavior.", "Filtering.", "Preview.", "Options."})
+    EXPECT_EQ(std::search(defaults.begin(), defaults.end(), prefix, prefix + std::strlen(prefix)), defaults.end())
+        << prefix << " written at its defaults";
+
+  TTestForm form(nullptr);
+  TkvGridTableView* source = NewFormView(form);
+  using Get = std::function<Int64(TkvGridTableView*)>;
+  struct Case {
+    const char* name;
+    std::function<void(TkvGridTableView*)> set;
+    Get get;
+  };
+  const Case cases[] = {
+      {"OptionsView.GroupByBox", [](auto* v) { v->OptionsView()->SetGroupByBox(false); },
+       [](auto* v) { return v->OptionsView()->GroupByBox(); }},
+      {"OptionsView.ColumnAutoWidth", [](auto* v) { v->OptionsView()->SetColumnAutoWidth(true); },
+       [](auto* v) { return v->OptionsView()->ColumnAutoWidth(); }},
+      {"OptionsView.DataRowHeight", [](auto* v) { v->OptionsView()->SetDataRowHeight(30); },
+       [](auto* v) { return v->OptionsView()->DataRowHeight(); }},
+      {"OptionsView.GroupRowHeight", [](auto* v) { v->OptionsView()->SetGroupRowHeight(26); },
+       [](auto* v) { return v->OptionsView()->GroupRowHeight(); }},
+      {"OptionsView.HeaderHeight", [](auto* v) { v->OptionsView()->SetHeaderHeight(22); },
+       [](auto* v) { return v->OptionsView()->HeaderHeight(); }},
+      {"OptionsView.IndicatorWidth", [](auto* v) { v->OptionsView()->SetIndicatorWidth(18); },
+       [](auto* v) { return v->OptionsView()->IndicatorWidth(); }},
+      {"OptionsView.GridLines", [](auto* v) { v->OptionsView()->SetGridLines(glVertical); },
+       [](auto* v) { return v->OptionsView()->GridLines(); }},
+      {"OptionsView.GroupFooters", [](auto* v) { v->OptionsView()->SetGroupFooters(gfAlwaysVisible); },
+       [](auto* v) { return v->OptionsView()->GroupFooters(); }},
+      {"OptionsView.GridLineColor", [](auto* v) { v->OptionsView()->SetGridLineColor(clRed); },
+       [](auto* v) { return v->OptionsView()->GridLineColor(); }},
+      {"OptionsView.RowSeparatorColor", [](auto* v) { v->OptionsView()->SetRowSeparatorColor(0x123456); },
+       [](auto* v) { return v->OptionsView()->RowSeparatorColor(); }},
+      {"OptionsView.ExpandButtonsForEmptyDetails",
+       [](auto* v) { v->OptionsView()->SetExpandButtonsForEmptyDetails(false); },
+       [](auto* v) { return v->OptionsView()->ExpandButtonsForEmptyDetails(); }},
+      {"OptionsView.HeaderEndEllipsis", [](auto* v) { v->OptionsView()->SetItemCaptionEndEllipsis(true); },
+       [](auto* v) { return v->OptionsView()->ItemCaptionEndEllipsis(); }},
+      {"OptionsView.NavigatorOffset", [](auto* v) { v->OptionsView()->SetNavigatorOffset(30); },
+       [](auto* v) { return v->OptionsView()->NavigatorOffset(); }},
+      {"OptionsBehavior.ColumnHeaderHints", [](auto* v) { v->OptionsBehavior()->SetColumnHeaderHints(false); },
+       [](auto* v) { return v->OptionsBehavior()->ColumnHeaderHints(); }},
+      {"OptionsBehavior.BestFitMaxRecordCount", [](auto* v) { v->OptionsBehavior()->SetBestFitMaxRecordCount(7); },
+       [](auto* v) { return v->OptionsBehavior()->BestFitMaxRecordCount(); }},
+      {"OptionsBehavior.PostponedSynchronization",
+       [](auto* v) { v->OptionsBehavior()->SetPostponedSynchronization(false); },
+       [](auto* v) { return v->OptionsBehavior()->PostponedSynchronization(); }},
+      {"OptionsBehavior.IncSearchItem", [](auto* v) { v->OptionsBehavior()->SetIncSearchItem(v->Columns(1)); },
+       [](auto* v) { return v->IndexOfItem(v->OptionsBehavior()->IncSearchItem()); }},
+      {"OptionsCustomize.ColumnHiding", [](auto* v) { v->OptionsCustomize()->SetColumnHiding(true); },
+       [](auto* v) { return v->OptionsCustomize()->ColumnHiding(); }},
+      {"OptionsCustomize.GroupRowSizing", [](auto* v) { v->OptionsCustomize()->SetGroupRowSizing(true); },
+       [](auto* v) { return v->OptionsCustomize()->GroupRowSizing(); }},
+      {"OptionsData.Appending", [](auto* v) { v->OptionsData()->SetAppending(true); },
+       [](auto* v) { return v->OptionsData()->Appending(); }},
+      {"OptionsSelection.HideSelection", [](auto* v) { v->OptionsSelection()->SetHideSelection(true); },
+       [](auto* v) { return v->OptionsSelection()->HideSelection(); }},
+      {"OptionsSelection.UnselectFocusedRecordOnExit",
+       [](auto* v) { v->OptionsSelection()->SetUnselectFocusedRecordOnExit(false); },
+       [](auto* v) { return v->OptionsSelection()->UnselectFocusedRecordOnExit(); }},
+      {"Filtering.ColumnMRUItemsListCount", [](auto* v) { v->Filtering()->SetColumnMRUItemsListCount(2); },
+       [](auto* v) { return v->Filtering()->ColumnMRUItemsListCount(); }},
+      {"Filtering.MRUItemsListCount", [](auto* v) { v->Filtering()->SetMRUItemsListCount(3); },
+       [](auto* v) { return v->Filtering()->MRUItemsListCount(); }},
+      {"Filtering.ColumnPopup.MaxDropDownItemCount",
+       [](auto* v) { v->Filtering()->ColumnPopup()->SetMaxDropDownItemCount(8); },
+       [](auto* v) { return v->Filtering()->ColumnPopup()->MaxDropDownItemCount(); }},
+      {"FilterBox.Position", [](auto* v) { v->FilterBox()->SetPosition(fpTop); },
+       [](auto* v) { return v->FilterBox()->Position(); }},
+      {"DateTimeHandling.Grouping", [](auto* v) { v->DateTimeHandling()->SetGrouping(dtgByMonth); },
+       [](auto* v) { return v->DateTimeHandling()->Grouping(); }},
+      {"FilterRow.ApplyChanges", [](auto* v) { v->FilterRow()->SetApplyChanges(fracImmediately); },
+       [](auto* v) { return v->FilterRow()->ApplyChanges(); }},
+      {"NewItemRow.SeparatorWidth", [](auto* v) { v->NewItemRow()->SetSeparatorWidth(4); },
+       [](auto* v) { return v->NewItemRow()->SeparatorWidth(); }},
+      {"NewItemRow.SeparatorColor", [](auto* v) { v->NewItemRow()->SetSeparatorColor(clBlue); },
+       [](auto* v) { return v->NewItemRow()->SeparatorColor(); }},
+      {"Preview.Column", [](auto* v) { v->Preview()->SetColumn(v->Columns(2)); },
+       [](auto* v) { return v->IndexOfItem(v->Preview()->Column()); }},
+      {"Preview.Place", [](auto* v) { v->Preview()->SetPlace(ppTop); },
+       [](auto* v) { return v->Preview()->Place(); }},
+      {"Options.Sorting", [](auto* v) { v->Columns(0)->Options()->SetSorting(false); },
+       [](auto* v) { return v->Columns(0)->Options()->Sorting(); }},
+      {"Options.HorzSizing", [](auto* v) { v->Columns(0)->Options()->SetHorzSizing(false); },
+       [](auto* v) { return v->Columns(0)->Options()->HorzSizing(); }},
+  };
+  std::vector<Int64> defaults_;
+  for (const Case& c : cases) {
+    defaults_.push_back(c.get(source));
+    c.set(source);
+    EXPECT_NE(c.get(source), defaults_.back()) << c.name << " is no change";
+  }
+  source->NewItemRow()->SetInfoText("Neue Zeile");
+  const TBytes bytes = WrittenForm(form);
+  for (const Case& c : cases) EXPECT_TRUE(Contains(bytes, c.name)) << c.name;
+  EXPECT_TRUE(Contains(bytes, "NewItemRow.InfoText"));
+  EXPECT_FALSE(Contains(bytes, "FilterRow.InfoText"));
+
+  TTestForm again(nullptr);
+  std::vector<String> unknown;
+  TkvGridTableView* read = ReadForm(bytes, again, &unknown);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(unknown, std::vector<String>{});
+  for (const Case& c : cases) EXPECT_EQ(c.get(read), c.get(source)) << c.name;
+  EXPECT_EQ(read->NewItemRow()->InfoText(), "Neue Zeile");
+  EXPECT_EQ(WrittenForm(again), bytes);
+}
+
+TEST(TableViewForm, OlderFormsAreReadIntoTodaysOptionsAndUnknownSubPropertiesReported) {
+  TTestForm form(nullptr);
+  NewFormView(form);
+  TBytesStream stream;
+  {
+    TWriter w(&stream);
+    w.WriteString("TTestForm");
+    w.WriteString("");
+    w.WriteListEnd();
+    w.WriteString("TkvGridTableView");
+    w.WriteString("Table");
+    w.DefineProperty("OptionsView.NewItemRow", {}, [](TWriter* v) { v->WriteBoolean(true); }, true);
+    w.DefineProperty("OptionsView.NewItemRowInfoText", {}, [](TWriter* v) { v->WriteString("Hier"); }, true);
+    w.DefineProperty("OptionsView.NewItemRowSeparatorColor", {}, [](TWriter* v) { v->WriteIdent("clRed"); }, true);
+    w.DefineProperty("OptionsView.NewItemRowSeparatorWidth", {}, [](TWriter* v) { v->WriteInteger(9); }, true);
+    w.DefineProperty("Filtering.ColumnPopupMaxDropDownItemCount", {}, [](TWriter* v) { v->WriteInteger(4); }, true);
+    w.DefineProperty("OptionsView.Bogus", {}, [](TWriter* v) { v->WriteInteger(1); }, true);
+    w.DefineProperty("OptionsView.GroupByBox", {}, [](TWriter* v) { v->WriteBoolean(false); }, true);
+    w.WriteListEnd();
+    w.WriteListEnd();
+    w.WriteListEnd();
+  }
+  TTestForm again(nullptr);
+  std::vector<String> unknown;
+  TkvGridTableView* view = ReadForm(stream.Bytes(), again, &unknown);
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->NewItemRow()->Visible());
+  EXPECT_EQ(view->NewItemRow()->InfoText(), "Hier");
+  EXPECT_EQ(view->NewItemRow()->SeparatorColor(), clRed);
+  EXPECT_EQ(view->NewItemRow()->SeparatorWidth(), 9);
+  EXPECT_EQ(view->Filtering()->ColumnPopup()->MaxDropDownItemCount(), 4);
+  EXPECT_FALSE(view->OptionsView()->GroupByBox());
+  EXPECT_EQ(unknown, std::vector<String>{"OptionsView.Bogus"});
+  // Written again, they go under today's names.
+  const TBytes bytes = WrittenForm(again);
+  EXPECT_TRUE(Contains(bytes, "NewItemRow.Visible"));
+  EXPECT_TRUE(Contains(bytes, "NewItemRow.SeparatorWidth"));
+  EXPECT_FALSE(Contains(bytes, "OptionsView.NewItemRow"));
+}
+
+struct TableStylesFixture : TableFixture {
+  TComponent owner{nullptr};
+  TkvGridColumn* column = view->CreateColumn();
+  TkvGridTableViewStyles* styles = view->Styles();
+  TkvLookAndFeelPainterClass painter = view->GetLookAndFeelPainter();
+  TkvStyle* NewStyle(TColor AColor) {
+    auto* style = new TkvStyle(&owner);
+    style->SetColor(AColor);
+    return style;
+  }
+  // The table view makes no rows of its own yet; the records of a plain
+  // table-like view stand in as the data the lookups are given.
+  TTestTableView* rows = NewTableView(grid.get(), "Rows");
+  void SetUp() override {
+    NewLevel(grid->RootLevel(), rows);
+    rows->AddTestItem();
+    rows->DataController()->Refresh();
+    rows->DataController()->SetRecordCount(2);
+  }
+  TkvCustomGridRecord* Record(int AIndex) { return rows->GetRecordByIndex(AIndex); }
+  TkvViewParams Params(int AIndex, TObject* AData = nullptr) {
+    TkvViewParams params;
+    styles->GetViewParams(AIndex, AData, nullptr, params);
+    return params;
+  }
+};
+
+TEST_F(TableStylesFixture, TheViewPartsDefaultToTheLookAndFeelAndTheContent) {
+  using S = TkvGridTableViewStyles;
+  ASSERT_NE(Record(1), nullptr);
+  const TColor window = painter->DefaultColor05(), windowText = painter->DefaultColor06();
+  struct Case {
+    const char* what;
+    int index;
+    int record;  // -1: none
+    TColor color, textColor;
+  };
+  const Case cases[] = {
+      {"FilterRowInfoText", S::IndexFilterRowInfoText, -1, window, clGrayText},
+      {"NewItemRowInfoText", S::IndexNewItemRowInfoText, 0, window, clGrayText},
+      {"Footer", S::IndexFooter, -1, painter->DefaultColor10(), painter->DefaultColor11()},
+      {"Group", S::IndexGroup, 0, painter->DefaultColor13(), painter->DefaultColor14()},
+      {"GroupByBox", S::IndexGroupByBox, -1, painter->DefaultColor15(), painter->DefaultColor16()},
+      {"GroupFooterSortedSummary without data", S::IndexGroupFooterSortedSummary, -1, painter->DefaultColor10(),
+       painter->DefaultColor11()},
+      {"GroupSummary", S::IndexGroupSummary, 1, window, windowText},
+      {"Header", S::IndexHeader, -1, painter->DefaultColor17(), painter->DefaultColor18()},
+      {"Indicator", S::IndexIndicator, -1, painter->DefaultColor17(), painter->DefaultColor18()},
+      {"Preview without a preview column", S::IndexPreview, 0, window, painter->DefaultColor24()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TkvViewParams params = Params(c.index, c.record < 0 ? nullptr : Record(c.record));
+    EXPECT_EQ(params.Color, c.color);
+    EXPECT_EQ(params.TextColor, c.textColor);
+    EXPECT_EQ(params.Font, grid->Font());
+  }
+
+  // The info texts and the group summary follow the record's content, odd rows included.
+  styles->SetContentOdd(NewStyle(clYellow));
+  EXPECT_EQ(Params(S::IndexFilterRowInfoText, Record(1)).Color, clYellow);
+  EXPECT_EQ(Params(S::IndexFilterRowInfoText, Record(1)).TextColor, clGrayText);
+  EXPECT_EQ(Params(S::IndexGroupSummary, Record(1)).Color, clYellow);
+  EXPECT_EQ(Params(S::IndexGroupSummary, Record(0)).Color, window);
+
+  // The preview column's content is the preview's, in its text colour.
+  view->Preview()->SetColumn(column);
+  column->Styles()->SetContent(NewStyle(clAqua));
+  TkvViewParams preview;
+  styles->GetContentParams(Record(0), column, preview);
+  EXPECT_EQ(preview.Color, clAqua);
+  EXPECT_EQ(preview.TextColor, painter->DefaultColor24());
+  styles->SetPreview(NewStyle(clLime));
+  styles->GetContentParams(Record(0), column, preview);
+  EXPECT_EQ(preview.Color, clLime);
+}
+
+TEST_F(TableStylesFixture, GroupRowsOfTheOfficeStyleAndTheEventsThatNameAStyle) {
+  using S = TkvGridTableViewStyles;
+  view->OptionsView()->SetGroupRowStyle(grsOffice11);
+  EXPECT_EQ(Params(S::IndexGroup, Record(0)).Color, clWindow);
+  EXPECT_EQ(Params(S::IndexGroup, Record(0)).TextColor, Office11SchemeGroupLine());
+  EXPECT_EQ(Params(S::IndexGroup).Color, Office11SchemeGroupBackground());
+  EXPECT_EQ(Params(S::IndexGroup).TextColor, painter->DefaultColor06());
+
+  TkvStyle* named = NewStyle(clMaroon);
+  std::vector<String> heard;
+  styles->SetOnGetHeaderStyle(TkvGridGetHeaderStyleEvent::Function(
+      [&](TkvGridTableView* AView, TkvGridColumn* AColumn, TkvStyle*& AStyle) {
+        EXPECT_EQ(AView, view);
+        heard.push_back(AColumn == column ? "header of the column" : "header");
+        AStyle = named;
+      },
+      &heard));
+  styles->SetOnGetGroupStyle(TkvGridGetGroupStyleEvent::Function(
+      [&](TkvGridTableView*, TkvCustomGridRecord* ARecord, int ALevel, TkvStyle*& AStyle) {
+        heard.push_back(String(ARecord ? "group of a record, level " : "group, level ") + IntToStr(ALevel));
+        AStyle = named;
+      },
+      &heard));
+  styles->SetOnGetFooterStyleEx(TkvGridGetFooterStyleExEvent::Function(
+      [&](TkvGridTableView*, TkvCustomGridRow* ARow, TkvGridColumn* AColumn, int ALevel, TkvStyle*& AStyle) {
+        heard.push_back(String("footer ") + IntToStr(ALevel) + (ARow || AColumn ? " of a cell" : ""));
+        AStyle = named;
+      },
+      &heard));
+  styles->SetHeader(NewStyle(clYellow));
+  TkvViewParams params;
+  styles->GetHeaderParams(column, params);
+  EXPECT_EQ(params.Color, clMaroon);
+  styles->GetGroupParams(Record(1), 3, params);
+  EXPECT_EQ(params.Color, clMaroon);
+  styles->GetGroupParams(nullptr, 2, params);
+  EXPECT_EQ(Params(S::IndexGroupFooterSortedSummary).Color, clMaroon);
+  EXPECT_EQ(heard, (std::vector<String>{"header of the column", "group of a record, level 0", "group, level 2",
+                                        "footer -1"}));
+
+  // Each event setter reports a property change, once per new handler.
+  view->changes.clear();
+  styles->SetOnGetHeaderStyle(styles->OnGetHeaderStyle());
+  styles->SetOnGetPreviewStyle(TkvGridGetCellStyleEvent::Function(
+      [](TkvCustomGridTableView*, TkvCustomGridRecord*, TkvCustomGridTableItem*, TkvStyle*&) {}, &named));
+  EXPECT_EQ(view->changes, std::vector<int>{0});
+
+  // A copy takes the styles of 8 to 18 and the events.
+  TKindView* other = NewView();
+  other->Styles()->Assign(styles);
+  EXPECT_EQ(other->Styles()->Header(), styles->Header());
+  EXPECT_TRUE(other->Styles()->OnGetHeaderStyle() == styles->OnGetHeaderStyle());
+  EXPECT_TRUE(other->Styles()->OnGetPreviewStyle() == styles->OnGetPreviewStyle());
 }
 
 }  // namespace
