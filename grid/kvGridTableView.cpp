@@ -667,12 +667,25 @@ void TkvGridTableViewStyles::GetPreviewParams(TkvCustomGridRecord* ARecord, TkvC
   GetViewParams(IndexPreview, ARecord, style, AParams);
 }
 
-void TkvGridTableViewStyles::GetViewFooterParams(TkvViewParams& AParams) {
+void TkvGridTableViewStyles::GetFooterParams(TkvCustomGridRow* ARow, TkvGridColumn* AColumn, int AFooterGroupLevel,
+                                             TkvDataSummaryItem* ASummaryItem, TkvViewParams& AParams) {
   TkvStyle* style = nullptr;
   TkvGridTableView* view = GridTableView();
-  if (fOnGetFooterStyle) fOnGetFooterStyle(view, nullptr, nullptr, style);
-  if (fOnGetFooterStyleEx) fOnGetFooterStyleEx(view, nullptr, nullptr, -1, style);
-  GetViewParams(IndexFooter, nullptr, style, AParams);
+  if (fOnGetFooterStyle) fOnGetFooterStyle(view, ARow, AColumn, style);
+  if (fOnGetFooterStyleEx) fOnGetFooterStyleEx(view, ARow, AColumn, AFooterGroupLevel, style);
+  if (ASummaryItem && fOnGetFooterSummaryStyle)
+    fOnGetFooterSummaryStyle(view, ARow, AColumn, AFooterGroupLevel, ASummaryItem, style);
+  GetViewParams(IndexFooter, ARow, style, AParams);
+}
+
+void TkvGridTableViewStyles::GetGroupSummaryParams(TkvGridGroupRow* ARow, TkvDataSummaryItem* ASummaryItem,
+                                                   TkvViewParams& AParams) {
+  TkvStyle* style = nullptr;
+  if (ARow && fOnGetGroupSummaryStyle)
+    fOnGetGroupSummaryStyle(GridTableView(), ARow,
+                            ASummaryItem ? dynamic_cast<TkvGridColumn*>(ASummaryItem->GetItemLink()) : nullptr,
+                            ASummaryItem, style);
+  GetViewParams(IndexGroupSummary, ARow, style, AParams);
 }
 
 void TkvGridTableViewStyles::GetContentParams(TkvCustomGridRecord* ARecord, TObject* AItem, TkvViewParams& AParams) {
@@ -725,7 +738,7 @@ void TkvGridTableViewStyles::GetDefaultViewParams(int AIndex, TObject* AData, Tk
       AParams.TextColor = painter->DefaultColor16();
       break;
     case IndexGroupFooterSortedSummary:
-      GetViewFooterParams(AParams);
+      GetFooterParams(nullptr, nullptr, -1, nullptr, AParams);
       break;
     case IndexGroupSummary:
       GetRecordContentParams(record, nullptr, AParams);

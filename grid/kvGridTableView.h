@@ -453,6 +453,12 @@ class TkvGridTableViewStyles : public TkvCustomGridTableViewStyles {
 
   // The lookups: the style an event names, else the index's style, else its defaults.
   void GetHeaderParams(TkvGridColumn* AColumn, TkvViewParams& AParams);
+  // The footer events in turn, each seeing the style the one before left
+  // (the summary's only with a summary item); then Footer.
+  void GetFooterParams(TkvCustomGridRow* ARow, TkvGridColumn* AColumn, int AFooterGroupLevel,
+                       TkvDataSummaryItem* ASummaryItem, TkvViewParams& AParams);
+  // The event only with a row; it hears the summary item's column.
+  void GetGroupSummaryParams(TkvGridGroupRow* ARow, TkvDataSummaryItem* ASummaryItem, TkvViewParams& AParams);
   // With a record, the event hears the record's own level.
   void GetGroupParams(TkvCustomGridRecord* ARecord, int ALevel, TkvViewParams& AParams);
   void GetPreviewParams(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem, TkvViewParams& AParams);
@@ -467,9 +473,6 @@ class TkvGridTableViewStyles : public TkvCustomGridTableViewStyles {
   void GetDefaultViewParams(int AIndex, TObject* AData, TkvViewParams& AParams) override;
 
  private:
-  // The footer of the whole view: the footer events with no row, column or
-  // summary item, then Footer.
-  void GetViewFooterParams(TkvViewParams& AParams);
   TkvGridGetCellStyleEvent fOnGetFooterStyle;
   TkvGridGetFooterStyleExEvent fOnGetFooterStyleEx;
   TkvGridGetFooterSummaryStyleEvent fOnGetFooterSummaryStyle;

@@ -19,7 +19,6 @@
 #include "foundation/qzOffice11.h"
 #include "platform/rtl/SysUtils.h"
 
-#include "tests/grid/GridTestTableViews.h"
 #include "tests/grid/GridTestViews.h"
 
 namespace {
@@ -1305,16 +1304,11 @@ struct TableStylesFixture : TableFixture {
     style->SetColor(AColor);
     return style;
   }
-  // The table view makes no rows of its own yet; the records of a plain
-  // table-like view stand in as the data the lookups are given.
-  TTestTableView* rows = NewTableView(grid.get(), "Rows");
   void SetUp() override {
-    NewLevel(grid->RootLevel(), rows);
-    rows->AddTestItem();
-    rows->DataController()->Refresh();
-    rows->DataController()->SetRecordCount(2);
+    NewLevel(grid->RootLevel(), view);
+    view->DataController()->SetRecordCount(2);
   }
-  TkvCustomGridRecord* Record(int AIndex) { return rows->GetRecordByIndex(AIndex); }
+  TkvCustomGridRecord* Record(int AIndex) { return view->GetRecordByIndex(AIndex); }
   TkvViewParams Params(int AIndex, TObject* AData = nullptr) {
     TkvViewParams params;
     styles->GetViewParams(AIndex, AData, nullptr, params);
@@ -1412,6 +1406,24 @@ TEST_F(TableStylesFixture, GroupRowsOfTheOfficeStyleAndTheEventsThatNameAStyle) 
   EXPECT_EQ(heard, (std::vector<String>{"header of the column", "group of a record, level 0", "group, level 2",
                                         "footer -1"}));
 
+  // A footer cell's events in turn, each seeing the style the one before left.
+  TkvStyle* summaryStyle = NewStyle(clNavy);
+  styles->SetOnGetFooterSummaryStyle(TkvGridGetFooterSummaryStyleEvent::Function(
+      [&](TkvGridTableView*, TkvCustomGridRow*, TkvGridColumn* AColumn, int ALevel, TkvDataSummaryItem*,
+          TkvStyle*& AStyle) {
+        heard.push_back(String("summary ") + IntToStr(ALevel) + (AStyle == named ? " after the footer's" : ""));
+        if (AColumn == column) AStyle = summaryStyle;
+      },
+      &summaryStyle));
+  heard.clear();
+  view->DataController()->Summary()->FooterSummaryItems()->Add();
+  TkvDataSummaryItem* footerItem = view->DataController()->Summary()->FooterSummaryItems()->GetItem(0);
+  styles->GetFooterParams(nullptr, column, 1, footerItem, params);
+  EXPECT_EQ(params.Color, clNavy);
+  styles->GetFooterParams(nullptr, column, 1, nullptr, params);
+  EXPECT_EQ(params.Color, clMaroon);
+  EXPECT_EQ(heard, (std::vector<String>{"footer 1 of a cell", "summary 1 after the footer's", "footer 1 of a cell"}));
+
   // Each event setter reports a property change, once per new handler.
   view->changes.clear();
   styles->SetOnGetHeaderStyle(styles->OnGetHeaderStyle());
@@ -1425,6 +1437,39 @@ TEST_F(TableStylesFixture, GroupRowsOfTheOfficeStyleAndTheEventsThatNameAStyle) 
   EXPECT_EQ(other->Styles()->Header(), styles->Header());
   EXPECT_TRUE(other->Styles()->OnGetHeaderStyle() == styles->OnGetHeaderStyle());
   EXPECT_TRUE(other->Styles()->OnGetPreviewStyle() == styles->OnGetPreviewStyle());
+}
+
+TEST_F(TableStylesFixture, AGroupRowsContentIsItsGroupsAndItsSummariesHearTheirColumn) {
+  using S = TkvGridTableViewStyles;
+  TkvGridColumn* grouped = view->CreateColumn();
+  grouped->SetGroupIndex(0);
+  column->Summary()->SetGroupKind(skCount);
+  auto* group = dynamic_cast<TkvGridGroupRow*>(Record(0));
+  ASSERT_NE(group, nullptr);
+  styles->SetContent(NewStyle(clAqua));
+  TkvViewParams params;
+  styles->GetContentParams(group, nullptr, params);
+  EXPECT_EQ(params.Color, painter->DefaultColor13());
+  EXPECT_EQ(params.TextColor, painter->DefaultColor14());
+  EXPECT_EQ(Params(S::IndexGroupSummary, group).Color, painter->DefaultColor13());
+  styles->SetGroup(NewStyle(clLime));
+  EXPECT_EQ(Params(S::IndexGroupSummary, group).Color, clLime);
+
+  TkvDataSummaryItem* item = view->DataController()->Summary()->DefaultGroupSummaryItems()->GetItem(0);
+  std::vector<TkvGridColumn*> heard;
+  TkvStyle* named = NewStyle(clMaroon);
+  styles->SetOnGetGroupSummaryStyle(TkvGridGetGroupSummaryStyleEvent::Function(
+      [&](TkvGridTableView*, TkvGridGroupRow* ARow, TkvGridColumn* AColumn, TkvDataSummaryItem*, TkvStyle*& AStyle) {
+        EXPECT_EQ(ARow, group);
+        heard.push_back(AColumn);
+        AStyle = named;
+      },
+      &heard));
+  styles->GetGroupSummaryParams(group, item, params);
+  EXPECT_EQ(params.Color, clMaroon);
+  styles->GetGroupSummaryParams(nullptr, item, params);
+  EXPECT_EQ(params.Color, clAqua) << "without a row no event and the view's content";
+  EXPECT_EQ(heard, std::vector<TkvGridColumn*>{column});
 }
 
 }  // namespace
