@@ -1405,6 +1405,9 @@ class TkvCustomGridTableBackgroundBitmaps : public TkvCustomGridBackgroundBitmap
   void SetFilterBox(const TBitmap* Value) { SetValue(IndexFilterBox, Value); }
   // Content stands in with the view style Content (1), FilterBox with FilterBox (4).
   int GetBitmapStyleIndex(int AIndex) const override;
+
+ protected:
+  void DefineProperties(TFiler* Filer) override;
 };
 
 // Which cell a style lookup is for: its data object names the record and the

@@ -228,6 +228,15 @@ void TkvCustomGridOptionsView::SetScrollBars(TScrollStyle Value) {
   Changed(0);
 }
 
+void TkvCustomGridBackgroundBitmaps::DefineProperties(TFiler* Filer) {
+  TkvCustomGridOptions::DefineProperties(Filer);
+  DefineBitmap(Filer, "Background", IndexBackground);
+}
+
+void TkvCustomGridBackgroundBitmaps::DefineBitmap(TFiler* Filer, const String& AName, int AIndex) {
+  DefineGraphicProperty(Filer, AName, GetValue(AIndex));
+}
+
 TkvCustomGridBackgroundBitmaps::~TkvCustomGridBackgroundBitmaps() {
   for (auto& bitmap : fItems)
     if (bitmap) bitmap->SetOnChange(TNotifyEvent());

@@ -669,6 +669,11 @@ class TkvCustomGridBackgroundBitmaps : public TkvCustomGridOptions {
   // The stored bitmap when it is not empty, else the style's.
   virtual TBitmap* GetBitmap(int AIndex);
 
+ protected:
+  // Each bitmap that is not empty, by its published name.
+  void DefineProperties(TFiler* Filer) override;
+  void DefineBitmap(TFiler* Filer, const String& AName, int AIndex);
+
  private:
   void BitmapChanged(TObject* Sender);
   std::vector<std::unique_ptr<TBitmap>> fItems;

@@ -499,6 +499,12 @@ void TkvCustomGridTableBackgroundBitmaps::Assign(const TPersistent* Source) {
   TkvCustomGridBackgroundBitmaps::Assign(Source);
 }
 
+void TkvCustomGridTableBackgroundBitmaps::DefineProperties(TFiler* Filer) {
+  TkvCustomGridBackgroundBitmaps::DefineProperties(Filer);
+  DefineBitmap(Filer, "Content", IndexContent);
+  DefineBitmap(Filer, "FilterBox", IndexFilterBox);
+}
+
 int TkvCustomGridTableBackgroundBitmaps::GetBitmapStyleIndex(int AIndex) const {
   switch (AIndex) {
     case IndexContent: return 1;    // the view style Content

@@ -582,6 +582,14 @@ void TkvGridTableBackgroundBitmaps::Assign(const TPersistent* Source) {
   TkvCustomGridTableBackgroundBitmaps::Assign(Source);
 }
 
+void TkvGridTableBackgroundBitmaps::DefineProperties(TFiler* Filer) {
+  TkvCustomGridTableBackgroundBitmaps::DefineProperties(Filer);
+  for (auto [name, index] : {std::pair{"Footer", IndexFooter}, std::pair{"Header", IndexHeader},
+                             std::pair{"Group", IndexGroup}, std::pair{"GroupByBox", IndexGroupByBox},
+                             std::pair{"Indicator", IndexIndicator}, std::pair{"Preview", IndexPreview}})
+    DefineBitmap(Filer, name, index);
+}
+
 int TkvGridTableBackgroundBitmaps::GetBitmapStyleIndex(int AIndex) const {
   switch (AIndex) {
     case IndexFooter: return TkvGridTableViewStyles::IndexFooter;
@@ -1793,6 +1801,7 @@ void TkvGridTableView::GetItemsForClipboard(std::vector<TkvCustomGridTableItem*>
 
 void TkvGridTableView::DefineProperties(TFiler* Filer) {
   TkvCustomGridTableView::DefineProperties(Filer);
+  DefineNestedProperty(Filer, "BackgroundBitmaps", BackgroundBitmaps(), true);
   DefineNestedProperty(Filer, "DataController", DataController(), true);
   DefineNestedProperty(Filer, "DateTimeHandling", DateTimeHandling(), true);
   DefineNestedProperty(Filer, "FilterBox", FilterBox(), true);

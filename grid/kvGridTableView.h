@@ -396,6 +396,9 @@ class TkvGridTableBackgroundBitmaps : public TkvCustomGridTableBackgroundBitmaps
   // Copies indexes 3 to 8, then the inherited ones.
   void Assign(const TPersistent* Source) override;
   int GetBitmapStyleIndex(int AIndex) const override;
+
+ protected:
+  void DefineProperties(TFiler* Filer) override;
 };
 
 // The table view's styles: the table-like view's 0 to 7, then 8 to 18.

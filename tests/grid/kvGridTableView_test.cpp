@@ -1227,6 +1227,12 @@ TEST(TableViewForm, TheOptionObjectsAreWrittenByTheirSubPropertiesAndReadBack) {
        [](auto* v) { return v->IndexOfItem(v->Preview()->Column()); }},
       {"Preview.Place", [](auto* v) { v->Preview()->SetPlace(ppTop); },
        [](auto* v) { return v->Preview()->Place(); }},
+      {"BackgroundBitmaps.Header",
+       [](auto* v) {
+         TBitmap bitmap(2, 3);
+         v->BackgroundBitmaps()->SetValue(TkvGridTableBackgroundBitmaps::IndexHeader, &bitmap);
+       },
+       [](auto* v) { return v->BackgroundBitmaps()->GetValue(TkvGridTableBackgroundBitmaps::IndexHeader)->Height(); }},
       {"Options.Sorting", [](auto* v) { v->Columns(0)->Options()->SetSorting(false); },
        [](auto* v) { return v->Columns(0)->Options()->Sorting(); }},
       {"Options.HorzSizing", [](auto* v) { v->Columns(0)->Options()->SetHorzSizing(false); },
