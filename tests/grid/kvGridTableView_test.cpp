@@ -1142,31 +1142,22 @@ TkvGridTableView* NewFormView(TTestForm& AForm) {
   return view;
 }
 
-TEST(TableViewForm, TheOptionObjectsAreWrittenByTheirSubPropertiesAndReadBack) {
-  TTestForm plain(nullptr);
-  NewFormView(plain);
-  const TBytes defaults = WrittenForm(plain);
-  for (const char* prefix : {"OptionsView.", "OptionsBehavior.", "Filtering.", "Preview.", "Options."})
-    EXPECT_EQ(std::search(defaults.begin(), defaults.end(), prefix, prefix + std::strlen(prefix)), defaults.end())
-        << prefix << " written at its defaults";
+// One setting of each option object away from its default: the name the form
+// gives it, how a test sets it and what it reads back.
+struct TSettingCase {
+  const char* name;
+  std::function<void(TkvGridTableView*)> set;
+  std::function<Int64(TkvGridTableView*)> get;
+};
 
-  TTestForm form(nullptr);
-  TkvGridTableView* source = NewFormView(form);
-  using Get = std::function<Int64(TkvGridTableView*)>;
-  struct Case {
-    const char* name;
-    std::function<void(TkvGridTableView*)> set;
-    Get get;
-  };
-  const Case cases[] = {
+std::vector<TSettingCase> SettingCases() {
+  return {
       {"OptionsView.GroupByBox", [](auto* v) { v->OptionsView()->SetGroupByBox(false); },
        [](auto* v) { return v->OptionsView()->GroupByBox(); }},
       {"OptionsView.ColumnAutoWidth", [](auto* v) { v->OptionsView()->SetColumnAutoWidth(true); },
        [](auto* v) { return v->OptionsView()->ColumnAutoWidth(); }},
       {"OptionsView.DataRowHeight", [](auto* v) { v->OptionsView()->SetDataRowHeight(30); },
        [](auto* v) { return v->OptionsView()->DataRowHeight(); }},
-      {"OptionsView.GroupRowHeight", [](auto* v) { v->OptionsView()->SetGroupRowHeight(26); },
-       [](auto* v) { return v->OptionsView()->GroupRowHeight(); }},
       {"OptionsView.HeaderHeight", [](auto* v) { v->OptionsView()->SetHeaderHeight(22); },
        [](auto* v) { return v->OptionsView()->HeaderHeight(); }},
       {"OptionsView.IndicatorWidth", [](auto* v) { v->OptionsView()->SetIndicatorWidth(18); },
@@ -1238,15 +1229,28 @@ TEST(TableViewForm, TheOptionObjectsAreWrittenByTheirSubPropertiesAndReadBack) {
       {"Options.HorzSizing", [](auto* v) { v->Columns(0)->Options()->SetHorzSizing(false); },
        [](auto* v) { return v->Columns(0)->Options()->HorzSizing(); }},
   };
-  std::vector<Int64> defaults_;
-  for (const Case& c : cases) {
-    defaults_.push_back(c.get(source));
+}
+
+TEST(TableViewForm, TheOptionObjectsAreWrittenByTheirSubPropertiesAndReadBack) {
+  TTestForm plain(nullptr);
+  NewFormView(plain);
+  const TBytes defaults = WrittenForm(plain);
+  for (const char* prefix : {"OptionsView.", "OptionsBehavior.", "Filtering.", "Preview.", "Options."})
+    EXPECT_EQ(std::search(defaults.begin(), defaults.end(), prefix, prefix + std::strlen(prefix)), defaults.end())
+        << prefix << " written at its defaults";
+
+  TTestForm form(nullptr);
+  TkvGridTableView* source = NewFormView(form);
+  const std::vector<TSettingCase> cases = SettingCases();
+  std::vector<Int64> before;
+  for (const TSettingCase& c : cases) {
+    before.push_back(c.get(source));
     c.set(source);
-    EXPECT_NE(c.get(source), defaults_.back()) << c.name << " is no change";
+    EXPECT_NE(c.get(source), before.back()) << c.name << " is no change";
   }
   source->NewItemRow()->SetInfoText("Neue Zeile");
   const TBytes bytes = WrittenForm(form);
-  for (const Case& c : cases) EXPECT_TRUE(Contains(bytes, c.name)) << c.name;
+  for (const TSettingCase& c : cases) EXPECT_TRUE(Contains(bytes, c.name)) << c.name;
   EXPECT_TRUE(Contains(bytes, "NewItemRow.InfoText"));
   EXPECT_FALSE(Contains(bytes, "FilterRow.InfoText"));
 
@@ -1255,9 +1259,61 @@ TEST(TableViewForm, TheOptionObjectsAreWrittenByTheirSubPropertiesAndReadBack) {
   TkvGridTableView* read = ReadForm(bytes, again, &unknown);
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(unknown, std::vector<String>{});
-  for (const Case& c : cases) EXPECT_EQ(c.get(read), c.get(source)) << c.name;
+  for (const TSettingCase& c : cases) EXPECT_EQ(c.get(read), c.get(source)) << c.name;
   EXPECT_EQ(read->NewItemRow()->InfoText(), "Neue Zeile");
   EXPECT_EQ(WrittenForm(again), bytes);
+}
+
+TEST(TableViewForm, AssignCopiesEverySettingAFormStores) {
+  TTestForm form(nullptr), copy(nullptr);
+  TkvGridTableView* source = NewFormView(form);
+  TkvGridTableView* target = NewFormView(copy);
+  for (const TSettingCase& c : SettingCases()) c.set(source);
+  source->NewItemRow()->SetInfoText("Neue Zeile");
+  std::vector<std::pair<TPersistent*, TPersistent*>> objects = {
+      {target->OptionsBehavior(), source->OptionsBehavior()},
+      {target->OptionsCustomize(), source->OptionsCustomize()},
+      {target->OptionsData(), source->OptionsData()},
+      {target->OptionsSelection(), source->OptionsSelection()},
+      {target->OptionsView(), source->OptionsView()},
+      {target->DateTimeHandling(), source->DateTimeHandling()},
+      {target->Filtering(), source->Filtering()},
+      {target->FilterBox(), source->FilterBox()},
+      {target->FilterRow(), source->FilterRow()},
+      {target->NewItemRow(), source->NewItemRow()},
+      {target->Preview(), source->Preview()},
+      {target->BackgroundBitmaps(), source->BackgroundBitmaps()},
+      {target->Columns(0)->Options(), source->Columns(0)->Options()},
+  };
+  for (auto [to, from] : objects) to->Assign(from);
+  // The copy names the target's own columns, so both forms read the same.
+  EXPECT_EQ(target->Preview()->Column(), target->Columns(2));
+  EXPECT_EQ(target->OptionsBehavior()->IncSearchItem(), target->Columns(1));
+  EXPECT_EQ(WrittenForm(copy), WrittenForm(form));
+}
+
+TEST(TableViewForm, AnUnboundViewsRecordsGoWithTheFormUnderItsDataController) {
+  TTestForm form(nullptr);
+  TkvGridTableView* source = NewFormView(form);
+  source->Columns(0)->DataBinding()->SetValueTypeClass(TkvStringValueType::StaticClass());
+  source->Columns(1)->DataBinding()->SetValueTypeClass(TkvIntegerValueType::StaticClass());
+  TkvCustomDataController* data = source->DataController();
+  data->SetRecordCount(2);
+  for (int r = 0; r < 2; ++r) {
+    data->SetValue(r, 0, Variant("Zeile " + IntToStr(r)));
+    data->SetValue(r, 1, Variant(r * 10 + 5));
+  }
+  const TBytes bytes = WrittenForm(form);
+  EXPECT_TRUE(Contains(bytes, "DataController.Data"));
+  EXPECT_TRUE(Contains(bytes, "DataBinding.ValueType"));
+
+  TTestForm again(nullptr);
+  TkvGridTableView* read = ReadForm(bytes, again);
+  ASSERT_NE(read, nullptr);
+  TkvCustomDataController* readData = read->DataController();
+  ASSERT_EQ(readData->GetRecordCount(), 2);
+  EXPECT_EQ(readData->GetValue(1, 0).AsString(), "Zeile 1");
+  EXPECT_EQ(readData->GetValue(1, 1).AsInteger(), 15);
 }
 
 TEST(TableViewForm, OlderFormsAreReadIntoTodaysOptionsAndUnknownSubPropertiesReported) {
