@@ -363,6 +363,8 @@ void TkvGridDataRowViewInfo::SetRowHeight(int AValue) {
 
 bool TkvGridDataRowViewInfo::CanSize() { return RowsViewInfo()->CanSizeDataRows(); }
 
+void TkvGridDataRowViewInfo::ResetRowHeight() { TableOptionsView()->SetDataRowHeight(0); }
+
 void TkvGridDataRowViewInfo::CalculateCellMerging() {
   for (auto& cell : fCells)
     if (cell && cell->Calculated()) cell->CalculateCellMerging();

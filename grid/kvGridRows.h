@@ -160,6 +160,9 @@ class TkvGridDataRowViewInfo : public TkvCustomGridRowViewInfo {
   // row's parts below its cells.
   void SetRowHeight(int AValue);
   bool CanSize();
+  bool CanSizeRow() override { return CanSize(); }
+  // The rows follow the font again.
+  void ResetRowHeight() override;
   void CalculateCellMerging();
   void ClearCellMerging();
   // The height of the row's cells and preview.

@@ -92,9 +92,47 @@ int TkvGridTableOptionsView::MinGroupRowHeight() const {
 
 TkvCustomGridRowViewInfo::TkvCustomGridRowViewInfo(TkvCustomGridRecordsViewInfo* ARecordsViewInfo,
                                                    TkvCustomGridRecord* ARecord)
-    : TkvCustomGridRecordViewInfo(ARecordsViewInfo, ARecord) {}
+    : TkvCustomGridRecordViewInfo(ARecordsViewInfo, ARecord) {
+  if (TkvGridIndicatorViewInfo* indicator = TableViewInfo()->GetIndicatorPart())
+    fIndicatorItem = indicator->AddRowItem(this);
+}
 
-TkvCustomGridRowViewInfo::~TkvCustomGridRowViewInfo() = default;
+TkvCustomGridRowViewInfo::~TkvCustomGridRowViewInfo() {
+  fFootersViewInfo.reset();
+  delete fIndicatorItem;
+}
+
+void TkvCustomGridRowViewInfo::IndicatorItemDestroyed(TkvGridIndicatorRowItemViewInfo* AItem) {
+  if (fIndicatorItem == AItem) fIndicatorItem = nullptr;
+}
+
+void TkvCustomGridRowViewInfo::CreateFooters() {
+  fFootersCreated = true;
+  fFootersViewInfo.reset();
+  if (!HasFooters()) return;
+  fFootersViewInfo = std::make_unique<TkvGridRowFootersViewInfo>(this, TableViewInfo());
+  if (fFootersViewInfo->Count() == 0) fFootersViewInfo.reset();
+}
+
+TkvGridRowFootersViewInfo* TkvCustomGridRowViewInfo::FootersViewInfo() {
+  if (!fFootersCreated) CreateFooters();
+  return fFootersViewInfo.get();
+}
+
+void TkvCustomGridRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
+  CreateFooters();
+  TkvCustomGridRecordViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+  if (auto* item = dynamic_cast<TkvGridIndicatorRowItemViewInfo*>(fIndicatorItem))
+    if (TkvGridIndicatorViewInfo* indicator = TableViewInfo()->GetIndicatorPart()) indicator->CalculateRowItem(this, item);
+  if (fFootersViewInfo)
+    fFootersViewInfo->Calculate(Bounds().Left, Bounds().Top + GetHeight() - GetBottomPartHeight());
+}
+
+void TkvCustomGridRowViewInfo::Offset(int ADeltaX, int ADeltaY) {
+  TkvCustomGridRecordViewInfo::Offset(ADeltaX, ADeltaY);
+  if (fIndicatorItem) fIndicatorItem->Offset(0, ADeltaY);
+  if (fFootersViewInfo) fFootersViewInfo->Offset(ADeltaX, ADeltaY);
+}
 
 TkvGridTableView* TkvCustomGridRowViewInfo::TableView() const {
   return static_cast<TkvGridTableView*>(GridView());
@@ -144,7 +182,8 @@ void TkvCustomGridRowViewInfo::CheckHeight(int& AHeight) {
 }
 
 int TkvCustomGridRowViewInfo::GetBottomPartHeight() {
-  return GetSeparatorWidth() + (HasLastHorzGridLine() ? 1 : 0);
+  TkvGridRowFootersViewInfo* footers = FootersViewInfo();
+  return GetSeparatorWidth() + (footers ? footers->Height() : 0) + (HasLastHorzGridLine() ? 1 : 0);
 }
 
 int TkvCustomGridRowViewInfo::GetContentLeft() { return Bounds().Left + LevelIndentsWidth(); }
@@ -568,6 +607,17 @@ TBitmap* TkvGridTableViewInfo::GetGroupBackgroundBitmap() const {
 }
 
 void TkvGridTableViewInfo::GetColumnCellBounds(int AVisibleIndex, bool AWholeHeader, int& ALeft, int& AWidth) {
+  // Under the column's header, whose leftmost one holds the rows' indent.
+  if (TkvGridHeaderViewInfo* header = GetHeaderPart())
+    if (TkvGridColumnHeaderViewInfo* item = header->GetItem(AVisibleIndex); item && item->Calculated()) {
+      ALeft = item->Bounds().Left + item->AdditionalLeftOffset();
+      AWidth = item->CalculateWidth();
+      if (AVisibleIndex == 0 && !AWholeHeader) {
+        ALeft += LevelIndentsWidth();
+        AWidth -= LevelIndentsWidth();
+      }
+      return;
+    }
   // Without a header the columns stand side by side by their widths, the
   // leftmost one widened by the rows' indent.
   TRect rows;
@@ -594,15 +644,35 @@ int TkvGridTableViewInfo::GetVisualLevelCount() {
 
 TkvCustomGridCellPainterClass TkvGridTableViewInfo::GetFooterPainterClass() { return nullptr; }
 
-TkvCustomGridPartViewInfoClass TkvGridTableViewInfo::GetFooterViewInfoClass() { return nullptr; }
+TkvCustomGridPartViewInfoClass TkvGridTableViewInfo::GetFooterViewInfoClass() {
+  return TkvGridFooterViewInfo::StaticClass();
+}
 
-TkvCustomGridPartViewInfoClass TkvGridTableViewInfo::GetGroupByBoxViewInfoClass() { return nullptr; }
+TkvCustomGridPartViewInfoClass TkvGridTableViewInfo::GetGroupByBoxViewInfoClass() {
+  return TkvGridGroupByBoxViewInfo::StaticClass();
+}
 
-TkvCustomGridPartViewInfoClass TkvGridTableViewInfo::GetHeaderViewInfoClass() { return nullptr; }
+TkvCustomGridPartViewInfoClass TkvGridTableViewInfo::GetHeaderViewInfoClass() {
+  return TkvGridHeaderViewInfo::StaticClass();
+}
 
-TkvCustomGridViewCellViewInfoMeta const* TkvGridTableViewInfo::GetIndicatorViewInfoClass() { return nullptr; }
+TkvCustomGridViewCellViewInfoMeta const* TkvGridTableViewInfo::GetIndicatorViewInfoClass() {
+  return TkvGridIndicatorViewInfo::StaticClass();
+}
 
-TClass TkvGridTableViewInfo::GetHeaderViewInfoSpecificClass() { return nullptr; }
+TClass TkvGridTableViewInfo::GetHeaderViewInfoSpecificClass() { return TkvGridHeaderViewInfoSpecific::StaticClass(); }
+
+TkvGridHeaderViewInfo* TkvGridTableViewInfo::GetHeaderPart() {
+  return dynamic_cast<TkvGridHeaderViewInfo*>(fHeaderViewInfo.get());
+}
+
+TkvGridFooterViewInfo* TkvGridTableViewInfo::GetFooterPart() {
+  return dynamic_cast<TkvGridFooterViewInfo*>(fFooterViewInfo.get());
+}
+
+TkvGridIndicatorViewInfo* TkvGridTableViewInfo::GetIndicatorPart() {
+  return dynamic_cast<TkvGridIndicatorViewInfo*>(fIndicatorViewInfo.get());
+}
 
 TkvBorders TkvGridTableViewInfo::GetCellBorders(bool AIsRight) {
   switch (GridLines()) {
@@ -808,6 +878,10 @@ int TkvGridTableViewInfo::GetHeightForRecords(int ACount) {
 }
 
 int TkvGridTableViewInfo::GetDataWidth() {
+  if (TkvGridHeaderViewInfo* header = GetHeaderPart()) {
+    const int width = header->GetItemsWidth();
+    return width == 0 && TableOptionsView()->ColumnAutoWidth() ? GetContentWidth() : width;
+  }
   TkvGridTableView* view = GridView();
   int width = 0;
   for (int i = 0; i < view->VisibleColumnCount(); ++i) width += view->VisibleColumns(i)->Width();

@@ -928,6 +928,11 @@ class TkvGridTableView : public TkvCustomGridTableView {
   bool HasCustomDrawColumnHeader() const { return static_cast<bool>(fOnCustomDrawColumnHeader); }
   bool HasCustomDrawFooterCell() const { return static_cast<bool>(fOnCustomDrawFooterCell); }
   bool HasCustomDrawIndicatorCell() const { return static_cast<bool>(fOnCustomDrawIndicatorCell); }
+  // A summary text that failed to format is reported once: True only the
+  // first time AItem fails with AMessage since its view footer text last
+  // formatted.
+  bool FooterTextFailed(const TkvDataSummaryItem* AItem, const String& AMessage);
+  void FooterTextFormatted(const TkvDataSummaryItem* AItem);
 
   // Overrides of the bases.
   TkvCustomGridTableItemClass GetItemClass() const override;
@@ -981,6 +986,7 @@ class TkvGridTableView : public TkvCustomGridTableView {
   std::unique_ptr<TkvGridNewItemRowOptions> fNewItemRow;
   std::unique_ptr<TkvGridPreview> fPreview;
   std::vector<TkvGridColumn*> fSelectedColumns;
+  std::vector<std::pair<const TkvDataSummaryItem*, String>> fFailedFooterTexts;
   TkvGridColumnEvent fOnColumnHeaderClick;
   TkvGridColumnEvent fOnColumnPosChanged;
   TkvGridColumnEvent fOnColumnSizeChanged;
@@ -1032,4 +1038,5 @@ void kvGridTableViewFinalization();
 
 #include "grid/kvGridTableController.h"
 #include "grid/kvGridTableRows.h"
+#include "grid/kvGridTableViewParts.h"
 #include "grid/kvGridTableViewLayout.h"

@@ -116,10 +116,12 @@ class TkvGridRowLevelIndentHitTest : public TkvGridRecordHitTest {
 // A row of the table view: its level indent at the left, its content (the
 // cells, the preview, a group's caption), the group footers of the groups it
 // ends and the row separator at the bottom, with its indicator item beside it.
-class TkvCustomGridRowViewInfo : public TkvCustomGridRecordViewInfo {
+class TkvCustomGridRowViewInfo : public TkvCustomGridRecordViewInfo, public IkvGridRowPartsOwner {
   DECLARE_CLASS(TkvCustomGridRowViewInfo, TkvCustomGridRecordViewInfo)
  public:
+  // The indicator makes the row's item.
   TkvCustomGridRowViewInfo(TkvCustomGridRecordsViewInfo* ARecordsViewInfo, TkvCustomGridRecord* ARecord);
+  // The row's indicator item goes with it.
   ~TkvCustomGridRowViewInfo() override;
 
   TkvGridTableView* TableView() const;
@@ -158,8 +160,20 @@ class TkvCustomGridRowViewInfo : public TkvCustomGridRecordViewInfo {
   virtual bool HasFooters() { return true; }
   virtual bool HasLastHorzGridLine();
   virtual int GetContentWidth();
+  // The group footers below the row's content; nil when it shows none.
+  TkvGridRowFootersViewInfo* FootersViewInfo();
+
+  // What the group footers and the indicator item ask of the row.
+  TkvCustomGridRecordViewInfo* RowRecordViewInfo() override { return this; }
+  bool CanSizeRow() override { return false; }
+  void ResetRowHeight() override {}
+  void IndicatorItemDestroyed(TkvGridIndicatorRowItemViewInfo* AItem) override;
 
   int CalculateWidth() override;
+  // The group footers are made anew and laid out below the content, the
+  // indicator item beside the row.
+  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  void Offset(int ADeltaX, int ADeltaY) override;
   bool GetVisible() override;
   TkvCustomGridHitTest* GetHitTest(const TPoint& P) override;
   void GetExpandButtonBounds(TRect& R) override;
@@ -169,7 +183,11 @@ class TkvCustomGridRowViewInfo : public TkvCustomGridRecordViewInfo {
   bool FocusRecordOnPress(TkvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
 
  private:
+  void CreateFooters();
+
   TkvCustomGridIndicatorItemViewInfo* fIndicatorItem = nullptr;
+  std::unique_ptr<TkvGridRowFootersViewInfo> fFootersViewInfo;
+  bool fFootersCreated = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -270,7 +288,7 @@ class TkvGridRowsViewInfo : public TkvCustomGridRecordsViewInfo {
 // bottom; the indicator column at the left, the navigator beside the
 // horizontal scroll bar. A detail view is laid out off-screen to learn the
 // height it wants in its master row.
-class TkvGridTableViewInfo : public TkvCustomGridTableViewInfo {
+class TkvGridTableViewInfo : public TkvCustomGridTableViewInfo, public IkvGridTablePartsOwner {
   DECLARE_CLASS(TkvGridTableViewInfo, TkvCustomGridTableViewInfo)
  public:
   explicit TkvGridTableViewInfo(TkvCustomGridView* AGridView) : TkvCustomGridTableViewInfo(AGridView) {}
@@ -304,21 +322,29 @@ class TkvGridTableViewInfo : public TkvCustomGridTableViewInfo {
   // column, special rows take the column header's whole width.
   void GetColumnCellBounds(int AVisibleIndex, bool AWholeHeader, int& ALeft, int& AWidth);
 
-  virtual int GetVisualLevelCount();
-  virtual bool SupportsDataRowHeight() { return true; }
+  // What the header, the group-by box, the footer and the indicator ask.
+  TkvLookAndFeelPainterClass PartsLookAndFeelPainter() override { return GridView()->GetLookAndFeelPainter(); }
+  int GetLevelIndent() override { return LevelIndent(); }
+  int GetLeftPos() override { return LeftPos(); }
+  TkvGridHeaderViewInfo* GetHeaderPart() override;
+  TkvGridFooterViewInfo* GetFooterPart() override;
+  TkvGridIndicatorViewInfo* GetIndicatorPart() override;
+
+  int GetVisualLevelCount() override;
+  bool SupportsDataRowHeight() override { return true; }
   virtual bool SupportsGroupSummaryLayout() { return true; }
-  virtual bool SupportsMultiSummaries() { return true; }
-  virtual TkvCustomGridCellPainterClass GetFooterPainterClass();
+  bool SupportsMultiSummaries() override { return true; }
+  TkvCustomGridCellPainterClass GetFooterPainterClass() override;
   // The parts' classes; nil makes no part of that kind.
   virtual TkvCustomGridPartViewInfoClass GetFooterViewInfoClass();
   virtual TkvCustomGridPartViewInfoClass GetGroupByBoxViewInfoClass();
   virtual TkvCustomGridPartViewInfoClass GetHeaderViewInfoClass();
   virtual TkvCustomGridViewCellViewInfoMeta const* GetIndicatorViewInfoClass();
-  virtual TClass GetHeaderViewInfoSpecificClass();
+  TClass GetHeaderViewInfoSpecificClass() override;
   virtual TkvBorders GetCellBorders(bool AIsRight);
   virtual void GetVertScrollRects(int ADelta, TRect& AUncoveredRect, TRect& AScrollRect);
   virtual void GetHorzScrollRects(int ADelta, int AUnused, TRect& AUncoveredRect, TRect& AScrollRect);
-  virtual int GetVisualLevel(int ALevel);
+  int GetVisualLevel(int ALevel) override;
 
   void CreateViewInfos() override;
   void DestroyViewInfos(bool ARecreating) override;
@@ -340,7 +366,8 @@ class TkvGridTableViewInfo : public TkvCustomGridTableViewInfo {
   int RoundHeight(int AHeight, int AExtraRows) override;
   int GetHeightForRecords(int ACount) override;
 
-  virtual int GetDataWidth();
+  // The header's width; without a header the columns' widths.
+  int GetDataWidth() override;
   virtual void CalculateIndents();
   virtual void CalculateParts();
 

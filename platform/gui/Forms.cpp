@@ -933,13 +933,19 @@ bool TApplication::IsHintMsg(const TMsg& Msg) {
   return false;
 }
 
+void TApplication::HandleExceptionLater(TObject* Sender) {
+  std::exception_ptr e = std::current_exception();
+  if (!e) return;
+  fDeferredErrors.push_back(TDeferredError{e, TWeakRef<TObject>(Sender)});
+  if (fDeferredErrors.size() == 1) PostMessage(fHandle, kShowDeferredErrors);
+}
+
 void TApplication::HandleException(TObject* Sender) {
   std::exception_ptr e = std::current_exception();
   if (!e) return;
   if (PaintingForQt()) {
     // No message box inside a paint event: the error is shown once the paint is over.
-    fDeferredErrors.push_back(TDeferredError{e, TWeakRef<TObject>(Sender)});
-    if (fDeferredErrors.size() == 1) PostMessage(fHandle, kShowDeferredErrors);
+    HandleExceptionLater(Sender);
     return;
   }
   try {

@@ -323,6 +323,10 @@ class TApplication : public TComponent {
   // Handles the exception being handled now: OnException when assigned, else
   // ShowException; EAbort is silent.
   void HandleException(TObject* Sender);
+  // Handles the exception being handled now once the current event is over:
+  // for errors met while laying out or painting, where no message box may
+  // open on the spot.
+  void HandleExceptionLater(TObject* Sender);
   void ShowException(const Exception& E);
   int MessageBox(const String& Text, const String& Caption, int Flags);
   bool Active() const;

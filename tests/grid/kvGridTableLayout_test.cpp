@@ -184,6 +184,9 @@ TEST_F(RowsLayoutFixture, RowsThatFitAreVisibleAndACutLastRowIsShownInPart) {
 }
 
 TEST_F(RowsLayoutFixture, TheGridModeBufferHoldsAScreenOfRowsAndThePageWholeRows) {
+  // Only the rows: no group-by box, no header.
+  view->OptionsView()->SetGroupByBox(false);
+  view->OptionsView()->SetHeader(false);
   Fill(40);
   view->OptionsView()->SetDataRowHeight(20);
   SizeRecordsArea(100);

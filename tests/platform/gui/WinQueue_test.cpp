@@ -1,6 +1,6 @@
 // The own message queue: posted messages to dead windows, timers by window and
 // id on the manual clock, range peeks, hooks, window scroll bars and painting
-// through the window's DC.
+// through the window's DC, and errors handled once the event is over.
 #include "WinTestSupport.h"
 
 #include "platform/gui/Gdi.h"
@@ -265,6 +265,25 @@ TEST_F(WinTest, ExceptionInAHandlerGoesToTheApplication) {
   Application->SetOnException(nullptr);
   EXPECT_EQ(sender, p);
   EXPECT_EQ(text, "kaputt");
+}
+
+TEST_F(WinTest, AnErrorHandledLaterReachesTheHandlerOnceTheEventIsOver) {
+  std::vector<String> texts;
+  Application->SetOnException(TExceptionEvent::Function(
+      [&](TObject*, const Exception& e) { texts.push_back(e.Message()); }, &texts));
+  for (const char* text : {"first", "second"}) {
+    try {
+      throw Exception(text);
+    } catch (...) {
+      Application->HandleExceptionLater(nullptr);
+    }
+  }
+  EXPECT_TRUE(texts.empty()) << "nothing is shown on the spot";
+  Pump();
+  EXPECT_EQ(texts, (std::vector<String>{"first", "second"}));
+  Pump();
+  Application->SetOnException(nullptr);
+  EXPECT_EQ(texts.size(), 2u);
 }
 
 TEST_F(WinTest, ThumbTrackingReportsPositionsAndTheFinalOne) {
