@@ -583,6 +583,8 @@ class TkvCustomDataControllerInfo : public TObject {
   int RowOfRecord(int ARecordIndex, bool AExpand);
   int RecordListCount() const { return static_cast<int>(fRecordList.size()); }
   int GetRecordIndexByListIndex(int AListIndex) const { return fRecordList.at(static_cast<size_t>(AListIndex)); }
+  // The record list's entries 0 .. RecordListCount - 1, for reading many fast.
+  const int* RecordListData() const { return fRecordList.data(); }
   int ListIndexOfRecord(int ARecordIndex) const;
   bool IsGrouped() const { return fGroups->Count() > 0; }
   int FocusedRowIndex() const { return fFocusingInfo->RowIndex; }
@@ -1560,6 +1562,9 @@ class TkvDataSummary : public TPersistent {
   // While a row range is summed: the values of the record at hand, fetched
   // once for all the items on one field.
   Variant RecordValue(int ARecordIndex, TkvCustomDataField* AField);
+  // An item over a stored column of doubles summed from the records' bytes;
+  // the position from which the record by record road goes on.
+  int SumFloatColumn(TkvDataSummaryItem* AItem, int AFirst, int ALast, Integer& ACount, Variant& AAccumulator);
   int fValuesRecord = -1;
   std::vector<std::pair<TkvCustomDataField*, Variant>> fRecordValues;
 };

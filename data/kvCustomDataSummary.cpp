@@ -7,6 +7,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 IMPLEMENT_CLASS(TkvCustomDataSummaryItem)
@@ -371,7 +372,16 @@ void TkvDataSummaryItems::SetItemProperties(int AItemIndex, TkvSummaryPosition A
     AApply(item);
     RemoveIfEmpty(item);
   } else if (!IsItemPropertiesEmpty(AWhich, AFormat, ASorted, AKind)) {
-    AApply(AddItemAt(AItemIndex, APosition));
+    // One change for the new item with its setting: the summary is
+    // calculated once, not for the empty item first.
+    if (fSummary) fSummary->BeginUpdate();
+    try {
+      AApply(AddItemAt(AItemIndex, APosition));
+    } catch (...) {
+      if (fSummary) fSummary->EndUpdate();
+      throw;
+    }
+    if (fSummary) fSummary->EndUpdate();
   }
 }
 
@@ -632,17 +642,29 @@ void TkvDataSummary::CalculateRowRange(TkvDataSummaryItems* AItems, int AFirst, 
           twin[static_cast<size_t>(j)] = i;
       }
     }
+  // An item over a column of doubles, without a handler, sums the records'
+  // bytes in place; from where it cannot (see SumFloatColumn) the record by
+  // record road takes over. start[i]: the first position it still takes.
+  std::vector<int> start(static_cast<size_t>(count), AFirst);
+  bool anySlow = false;
+  for (int i = 0; i < count; ++i) {
+    if (twin[static_cast<size_t>(i)] >= 0) continue;
+    if (!AItems->OnSummary())
+      start[static_cast<size_t>(i)] = SumFloatColumn(AItems->GetItem(i), AFirst, ALast, ACounts[static_cast<size_t>(i)],
+                                                     AValues[static_cast<size_t>(i)]);
+    anySlow = anySlow || start[static_cast<size_t>(i)] <= ALast;
+  }
   struct TForget {
     int& Record;
     ~TForget() { Record = -1; }
   } forget{fValuesRecord};
-  for (int p = AFirst; p <= ALast; ++p) {
+  for (int p = AFirst; anySlow && p <= ALast; ++p) {
     const int record = GetSummaryRecordIndex(p);
     if (record == -1) continue;
     fValuesRecord = record;
     fRecordValues.clear();
     for (int i = 0; i < count; ++i)
-      if (twin[static_cast<size_t>(i)] < 0)
+      if (twin[static_cast<size_t>(i)] < 0 && p >= start[static_cast<size_t>(i)])
         AccumulateValue(AItems->GetItem(i), record, ACounts[static_cast<size_t>(i)], AValues[static_cast<size_t>(i)]);
   }
   for (int j = 0; j < count; ++j)
@@ -650,6 +672,85 @@ void TkvDataSummary::CalculateRowRange(TkvDataSummaryItems* AItems, int AFirst, 
       AValues[static_cast<size_t>(j)] = AValues[static_cast<size_t>(i)];
       ACounts[static_cast<size_t>(j)] = ACounts[static_cast<size_t>(i)];
     }
+}
+
+// The rules of AccumulateValue for the doubles of a stored float column,
+// read from the records' bytes: a Null ignored or counted, the first value
+// starting the accumulator, a Null accumulator staying Null, sums added in
+// record order, minimum and maximum compared. A Null met by an empty sum
+// starts it at the integer 0, whose later sums are exact ones: from that
+// record on AccumulateValue goes on, as for every item that cannot take
+// this road (its position is answered; ALast + 1 when all was done here).
+int TkvDataSummary::SumFloatColumn(TkvDataSummaryItem* AItem, int AFirst, int ALast, Integer& ACount,
+                                   Variant& AAccumulator) {
+  const TkvSummaryKind kind = AItem->Kind();
+  TkvCustomDataField* field = AItem->GetDataField();
+  TkvValueDef* def = field ? field->ValueDef() : nullptr;
+  TkvDataStorage* storage = fDataController->DataStorage();
+  // Without a handler such an item changes nothing.
+  if (kind == skNone || !AItem->CanCalculate()) return ALast + 1;
+  if (!def || !storage || def->Owner() != storage->ValueDefs() ||
+      def->ValueTypeClass() != TkvFloatValueType::StaticClass())
+    return AFirst;
+  enum { Empty, Null, Value } state;
+  double acc = 0;
+  if (VarIsEmpty(AAccumulator))
+    state = Empty;
+  else if (VarIsNull(AAccumulator))
+    state = Null;
+  else if ((VarType(AAccumulator) & varTypeMask) == varDouble)
+    state = Value, acc = AAccumulator.AsDouble();
+  else
+    return AFirst;
+  const bool ignoreNull = fOptions.Contains(soNullIgnore);
+  const int offset = def->Offset();
+  const bool sized = def->BufferSize() > 0;
+  const int records = storage->RecordCount();
+  Integer count = ACount;
+  int p = AFirst;
+  // ARecordAt gives the record at a position, -1 for none. Inlined without
+  // a call, the accumulator stays in a register.
+  auto run = [&](auto ARecordAt) {
+    double sum = acc;
+    for (; p <= ALast; ++p) {
+      const int record = ARecordAt(p);
+      if (record < 0) continue;
+      const Byte* data = record < records ? storage->MainRecordData(record) : nullptr;
+      if (!data || !sized || data[offset] == 0) {
+        if (ignoreNull) continue;
+        if (state == Empty && (kind == skSum || kind == skAverage)) break;
+        ++count;
+        continue;
+      }
+      double value;
+      std::memcpy(&value, data + offset + 1, sizeof(value));
+      ++count;
+      if (kind == skCount) continue;
+      if (state == Value) {
+        if (kind == skSum || kind == skAverage)
+          sum += value;
+        else if (kind == skMin ? value < sum : value > sum)
+          sum = value;
+      } else if (state == Empty) {
+        state = Value;
+        sum = value;
+      }
+    }
+    acc = sum;
+  };
+  TkvCustomDataControllerInfo* info = fDataController->DataControllerInfo();
+  if (!IsSelectedRecordsSummary() && ALast < info->RecordListCount()) {
+    const int* list = info->RecordListData();
+    run([list](int APosition) { return list[APosition]; });
+  } else {
+    run([this](int APosition) { return GetSummaryRecordIndex(APosition); });
+  }
+  ACount = count;
+  if (state == Value)
+    AAccumulator = Variant(acc);
+  else if (state == Null)
+    AAccumulator = Variant::Null();
+  return p;
 }
 
 Variant TkvDataSummary::RecordValue(int ARecordIndex, TkvCustomDataField* AField) {

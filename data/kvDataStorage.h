@@ -471,6 +471,8 @@ class TkvDataStorage : public TObject {
   bool HasBuffer(int RecordIndex) const { return Buffer(RecordIndex) != nullptr; }
   // The record's bytes (nil when it holds nothing yet), for reading many values fast.
   const Byte* RecordData(int RecordIndex) const { return Buffer(RecordIndex); }
+  // The same for a record 0 .. RecordCount - 1, without a call.
+  const Byte* MainRecordData(int RecordIndex) const { return fRecords[static_cast<std::size_t>(RecordIndex)]; }
   void LoadFromReader(int RecordIndex, TkvValueDefReader* Reader);
   void ForEachDefOf(int RecordIndex, const std::function<void(TkvValueDef*)>& Proc) const;
   void StreamOutRecord(int RecordIndex, TStream* Stream);

@@ -411,3 +411,84 @@ TEST_F(SummaryFixture, KindsThatDoNotFitTextGiveAnEmptyFooterAndBlockNothing) {
   Footer(skCount);
   EXPECT_EQ(FooterText(0), "3") << "a count fits any values (Null among them without soNullIgnore)";
 }
+
+// A float column is summed from the records' bytes; a handler that only
+// looks on sends the same records through the record by record road. Both
+// give the same value of the same type, whatever the Nulls, the order, the
+// filter, the groups and the selection.
+TEST_F(SummaryFixture, AFloatColumnSumsAsTheRecordByRecordRoadDoes) {
+  const Variant null = Variant::Null();
+  struct Case {
+    const char* name;
+    std::vector<Variant> values;
+    bool nullIgnore;
+  };
+  const Case cases[] = {
+      {"values", {0.1, 0.2, 0.3, 1e16, -1e16, 2.5}, false},
+      {"a Null in the middle", {1.5, null, 3.25}, false},
+      {"a Null first", {null, 1.5, 3.25}, false},
+      {"Nulls first, ignored", {null, 1.5, 3.25}, true},
+      {"only Nulls", {null, null}, false},
+      {"nothing", {}, false},
+  };
+  const TkvSummaryKind kinds[] = {skSum, skAverage, skMin, skMax, skCount};
+  for (const Case& c : cases)
+    for (int shape = 0; shape < 4; ++shape) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", shape " << shape);
+      TComponent o(nullptr);
+      TkvDataController dc(&o);
+      TColumn key("Key"), column("Value");
+      dc.AddItem(&key);
+      dc.SetValueTypeClass(0, TkvIntegerValueType::StaticClass());
+      dc.AddItem(&column);
+      dc.SetValueTypeClass(1, TkvFloatValueType::StaticClass());
+      dc.BeginUpdate();
+      dc.SetRecordCount(static_cast<int>(c.values.size()));
+      for (size_t r = 0; r < c.values.size(); ++r) {
+        dc.SetValue(static_cast<int>(r), 0, Variant(static_cast<int>((r * 7) % 3)));
+        dc.SetValue(static_cast<int>(r), 1, c.values[r]);
+      }
+      dc.EndUpdate();
+      if (c.nullIgnore) dc.Summary()->SetOptions({soNullIgnore});
+      // 1: sorted backwards; 2: a record filtered out; 3: only selected records.
+      if (shape == 1) dc.ChangeSorting(0, soDescending);
+      if (shape == 2 && !c.values.empty()) {
+        dc.Filter()->AddItem(nullptr, &key, coNotEqual, 1, "1");
+        dc.Filter()->SetActive(true);
+      }
+      if (shape == 3 && c.values.size() > 1) {
+        dc.Summary()->SetOptions(c.nullIgnore ? TkvSummaryOptions{soNullIgnore, soSelectedRecords}
+                                              : TkvSummaryOptions{soSelectedRecords});
+        dc.SetMultiSelect(true);
+        dc.SelectRow(0, true);
+        dc.SelectRow(static_cast<int>(c.values.size()) - 1, true);
+      }
+      TkvDataFooterSummaryItems* items = dc.Summary()->FooterSummaryItems();
+      for (TkvSummaryKind kind : kinds) items->AddItem(&column, spFooter, kind, "");
+      std::vector<Variant> fast;
+      for (int i = 0; i < items->Count(); ++i) fast.push_back(dc.Summary()->GetFooterSummaryValue(i));
+      items->SetOnSummary(TkvSummaryEvent::Function(
+          [](TkvDataSummaryItems*, const TkvSummaryEventArguments&, TkvSummaryEventOutArguments&) {}, &fast));
+      dc.Summary()->Calculate();
+      for (int i = 0; i < items->Count(); ++i) {
+        const Variant slow = dc.Summary()->GetFooterSummaryValue(i);
+        EXPECT_EQ(VarType(fast[static_cast<size_t>(i)]), VarType(slow)) << "kind " << static_cast<int>(kinds[i]);
+        EXPECT_TRUE(VarSameValue(fast[static_cast<size_t>(i)], slow))
+            << "kind " << static_cast<int>(kinds[i]) << ": " << VarToStr(fast[static_cast<size_t>(i)]) << " against "
+            << VarToStr(slow);
+      }
+    }
+}
+
+TEST_F(SummaryFixture, AFloatColumnsGroupsSumTheirOwnRecords) {
+  Setup(TkvFloatValueType::StaticClass(), {{"A", 0.5}, {"B", 7.25}, {"A", Variant::Null()}, {"A", 2.0}});
+  TkvDataGroupSummaryItems* items = summary->DefaultGroupSummaryItems();
+  items->AddItem(&value, spGroup, skSum, "");
+  items->AddItem(&value, spGroup, skCount, "");
+  controller.Groups()->ChangeGrouping(0, 0);
+  String text;
+  summary->GetGroupSummaryText(0, text);
+  EXPECT_EQ(text, "(SUM=2.50, COUNT=3)");
+  summary->GetGroupSummaryText(1, text);
+  EXPECT_EQ(text, "(SUM=7.25, COUNT=1)");
+}
