@@ -429,6 +429,9 @@ bool TkvCustomGridViewInfo::MayDetachSite() {
 
 void TkvCustomGridViewInfo::AfterCalculating() {
   if (!IsInternalUseChain()) fSite->RecalcScrollBars();
+  // The scroll positions are taken back within what the new layout allows.
+  if (CanCheckCoordinates())
+    if (TkvCustomGridController* controller = GridView()->Controller()) controller->CheckCoordinates();
 }
 
 void TkvCustomGridViewInfo::CalculateHeight(Integer AMaxSize, Integer& AHeight, bool& AFullyVisible) {

@@ -1,5 +1,5 @@
 // The table view's controller: the focus rules of the filter row and the new
-// item row, and the arrow keys, Home and End.
+// item row, the arrow keys, Home and End, and horizontal scrolling.
 #include "grid/kvGridTableView.h"
 
 IMPLEMENT_CLASS(TkvGridTableController)
@@ -8,6 +8,9 @@ namespace {
 
 using TViewLink = TWeakRef<TkvCustomGridView>;
 
+// Pixels a line step scrolls the content horizontally.
+constexpr int kScrollStep = 10;
+
 }  // namespace
 
 TkvGridTableView* TkvGridTableController::GridTableView() const {
@@ -15,6 +18,70 @@ TkvGridTableView* TkvGridTableController::GridTableView() const {
 }
 
 TkvGridViewData* TkvGridTableController::GridViewData() const { return dynamic_cast<TkvGridViewData*>(ViewData()); }
+
+TkvGridTableViewInfo* TkvGridTableController::GridTableViewInfo() const {
+  return dynamic_cast<TkvGridTableViewInfo*>(ViewInfo());
+}
+
+void TkvGridTableController::SetLeftPos(int Value) {
+  TkvGridTableViewInfo* info = GridTableViewInfo();
+  if (info && info->HasBounds()) {
+    TRect client;
+    info->GetClientBounds(client);
+    Value = std::min(Value, info->DataWidth() - client.Width());
+  }
+  Value = std::max(Value, 0);
+  if (Value == fLeftPos) return;
+  const int delta = fLeftPos - Value;
+  fLeftPos = Value;
+  TkvGridTableView* view = GridTableView();
+  if (!view) return;
+  const TViewLink link(view);
+  if (info && info->HasBounds() && view->CanScrollContentInPlace()) {
+    info->Offset(0, delta, 0);
+    if (link) view->ViewChanged();
+  } else {
+    view->LayoutChanged();
+  }
+  if (link) view->DoLeftPosChanged();
+}
+
+void TkvGridTableController::MakeColumnVisible(TkvGridColumn* AColumn) {
+  TkvGridTableView* view = GridTableView();
+  if (!view || !AColumn) return;
+  const int index = AColumn->VisibleIndex();
+  if (index < 0 || index >= view->VisibleColumnCount()) return;
+  const TViewLink link(view);
+  MakeFocusedRecordVisible();
+  if (!link) return;
+  TkvGridTableViewInfo* info = GridTableViewInfo();
+  if (!info || !info->HasBounds()) return;
+  TRect client;
+  info->GetClientBounds(client);
+  int left = 0;
+  int width = 0;
+  info->GetColumnCellBounds(index, true, left, width);
+  if (width < client.Width()) {
+    if (left + width > client.Right) SetLeftPos(fLeftPos + left + width - client.Right);
+    if (!link) return;
+    info = GridTableViewInfo();
+    if (!info) return;
+    info->GetColumnCellBounds(index, true, left, width);
+    if (left < client.Left) SetLeftPos(fLeftPos - (client.Left - left));
+  } else {
+    SetLeftPos(fLeftPos + left - client.Left);
+  }
+}
+
+void TkvGridTableController::MakeItemVisible(TkvCustomGridTableItem* AItem) {
+  MakeColumnVisible(dynamic_cast<TkvGridColumn*>(AItem));
+}
+
+void TkvGridTableController::DoCheckCoordinates() {
+  const TViewLink view(GridView());
+  TkvCustomGridTableController::DoCheckCoordinates();
+  if (view) SetLeftPos(fLeftPos);
+}
 
 bool TkvGridTableController::IsFilterRowFocused() const {
   TkvGridViewData* data = GridViewData();
@@ -174,7 +241,12 @@ void TkvGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
     }
     case VK_LEFT:
     case VK_RIGHT:
-      if (FocusNextCell(Key == VK_RIGHT, true, false) && view) Key = 0;
+      // When no cell takes the focus the content scrolls instead.
+      if (FocusNextCell(Key == VK_RIGHT, true, false)) {
+        if (view) Key = 0;
+      } else if (view) {
+        SetLeftPos(fLeftPos + (Key == VK_RIGHT ? kScrollStep : -kScrollStep));
+      }
       break;
     default:
       break;

@@ -1,7 +1,8 @@
 // The table view's controller, as far as its rows ask it: the filter row and
 // the new item row above the data rows take the focus by the arrow keys and
 // PgUp and keep records from being deleted, inserted or edited while they
-// are focused; Up, Down, Home, End, Left and Right move the focus.
+// are focused; Up, Down, Home, End, Left and Right move the focus. The
+// content scrolls horizontally by pixels.
 // Part of the table view's unit: kvGridTableView.h includes it.
 #pragma once
 
@@ -10,6 +11,8 @@
 class TkvGridTableView;
 class TkvGridViewData;
 class TkvGridFilterRow;
+class TkvGridColumn;
+class TkvGridTableViewInfo;
 
 class TkvGridTableController : public TkvCustomGridTableController {
   DECLARE_CLASS(TkvGridTableController, TkvCustomGridTableController)
@@ -21,6 +24,14 @@ class TkvGridTableController : public TkvCustomGridTableController {
   // changes that the filtering makes do not take the focus from it.
   bool FilterRowApplying() const { return fFilterRowApplying; }
   void SetFilterRowApplying(bool Value) { fFilterRowApplying = Value; }
+  // The horizontal scroll position of the content in pixels: 0 up to the
+  // columns' width beyond the client area.
+  int LeftPos() const { return fLeftPos; }
+  void SetLeftPos(int Value);
+  // Scrolls the column's cells into the client area (its left edge first
+  // when the column is wider than the area); the focused record is made
+  // visible before.
+  void MakeColumnVisible(TkvGridColumn* AColumn);
   bool IsFilterRowFocused() const;
   bool IsNewItemRowFocused() const;
   bool IsSpecialRowFocused() const { return IsFilterRowFocused() || IsNewItemRowFocused(); }
@@ -46,8 +57,12 @@ class TkvGridTableController : public TkvCustomGridTableController {
   bool IsMultiSelectKey(Word Key, TShiftState Shift, bool AFocusedRecordChanged) override;
   void DoKeyDown(Word& Key, TShiftState Shift) override;
   void FocusLost() override;
+  void MakeItemVisible(TkvCustomGridTableItem* AItem) override;
+  void DoCheckCoordinates() override;
 
  private:
   TkvGridViewData* GridViewData() const;
+  TkvGridTableViewInfo* GridTableViewInfo() const;
   bool fFilterRowApplying = false;
+  int fLeftPos = 0;
 };

@@ -586,7 +586,10 @@ TkvGridTableView* TkvGridTableViewInfo::GridView() const {
 
 TkvGridTableOptionsView* TkvGridTableViewInfo::TableOptionsView() const { return GridView()->OptionsView(); }
 
-int TkvGridTableViewInfo::LeftPos() const { return 0; }
+int TkvGridTableViewInfo::LeftPos() const {
+  auto* controller = dynamic_cast<TkvGridTableController*>(GridView()->Controller());
+  return controller ? controller->LeftPos() : 0;
+}
 
 TkvGridLines TkvGridTableViewInfo::GridLines() const { return TableOptionsView()->GridLines(); }
 

@@ -194,3 +194,126 @@ TEST_F(TableControllerKeys, AFocusedSpecialRowRefusesDeletingInsertingAndEditing
 }
 
 }  // namespace
+
+namespace {
+
+// Three columns of 200 pixels in a client area about 400 wide: the content
+// scrolls horizontally.
+struct TableControllerScrolling : TableControllerKeys {
+  int changes = 0;
+  void SetUp() override {
+    TableControllerKeys::SetUp();
+    for (int i = 0; i < view->VisibleColumnCount(); ++i) view->VisibleColumns(i)->SetWidth(200);
+    view->SetOnLeftPosChanged(TNotifyEvent::Function([this](TObject*) { ++changes; }, this));
+    grid->LayoutChanged();
+    Application->ProcessMessages();
+  }
+  TkvGridTableViewInfo* Info() const { return static_cast<TkvGridTableViewInfo*>(view->ViewInfo()); }
+  int MaxLeftPos() const {
+    TRect client;
+    Info()->GetClientBounds(client);
+    return Info()->DataWidth() - client.Width();
+  }
+  // The column's cells within the client area.
+  bool Shown(int AVisibleIndex) const {
+    TRect client;
+    Info()->GetClientBounds(client);
+    int left = 0, width = 0;
+    Info()->GetColumnCellBounds(AVisibleIndex, true, left, width);
+    return left >= client.Left && left + width <= client.Right;
+  }
+};
+
+TEST_F(TableControllerScrolling, LeftPosIsClampedToTheDataWidth) {
+  const int max = MaxLeftPos();
+  ASSERT_GT(max, 20);
+  struct Case {
+    int value, expected, changes;
+  } cases[] = {
+      {-5, 0, 0}, {15, 15, 1}, {15, 15, 0}, {100000, max, 1}, {max + 1, max, 0}, {0, 0, 1},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n++);
+    changes = 0;
+    Controller()->SetLeftPos(c.value);
+    Application->ProcessMessages();
+    EXPECT_EQ(Controller()->LeftPos(), c.expected);
+    EXPECT_EQ(Info()->LeftPos(), c.expected);
+    EXPECT_EQ(changes, c.changes);
+  }
+  // The rows follow the scroll position.
+  int left0 = 0, width = 0;
+  Info()->GetColumnCellBounds(0, true, left0, width);
+  Controller()->SetLeftPos(30);
+  int left30 = 0;
+  Info()->GetColumnCellBounds(0, true, left30, width);
+  EXPECT_EQ(left0 - left30, 30);
+  // Narrower data takes the position back within the new limit.
+  Controller()->SetLeftPos(max);
+  view->VisibleColumns(2)->SetWidth(50);
+  grid->LayoutChanged();
+  Application->ProcessMessages();
+  EXPECT_EQ(Controller()->LeftPos(), std::max(MaxLeftPos(), 0));
+}
+
+TEST_F(TableControllerScrolling, FocusingAColumnScrollsItIntoView) {
+  Controller()->SetFocusedRecordIndex(0);
+  view->SetFocusedItem(view->VisibleItems(2));
+  Application->ProcessMessages();
+  EXPECT_EQ(Controller()->LeftPos(), MaxLeftPos());
+  EXPECT_TRUE(Shown(2));
+  view->SetFocusedItem(view->VisibleItems(0));
+  Application->ProcessMessages();
+  EXPECT_EQ(Controller()->LeftPos(), 0);
+  EXPECT_TRUE(Shown(0));
+  // A column wider than the client area shows its left edge at the left.
+  view->VisibleColumns(1)->SetWidth(1000);
+  grid->LayoutChanged();
+  Application->ProcessMessages();
+  Controller()->MakeColumnVisible(view->VisibleColumns(1));
+  TRect client;
+  Info()->GetClientBounds(client);
+  int left = 0, width = 0;
+  Info()->GetColumnCellBounds(1, true, left, width);
+  EXPECT_EQ(left, client.Left);
+}
+
+TEST_F(TableControllerScrolling, RightOnTheLastCellScrollsTheContent) {
+  view->OptionsSelection()->SetCellSelect(true);
+  Controller()->SetFocusedRecordIndex(0);
+  view->SetFocusedItem(view->VisibleItems(0));
+  Controller()->SetLeftPos(0);
+  struct Step {
+    Word key;
+    int column;
+    int leftPos;  // -1: the limit, -2: not checked
+  } steps[] = {
+      {VK_RIGHT, 1, -2}, {VK_RIGHT, 2, -1}, {VK_LEFT, 1, 200},
+  };
+  int n = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(n++);
+    Press(s.key);
+    EXPECT_EQ(FocusedColumn(), s.column);
+    if (s.leftPos != -2) {
+      EXPECT_EQ(Controller()->LeftPos(), s.leftPos == -1 ? MaxLeftPos() : s.leftPos);
+    }
+  }
+  // No cell further right: the content scrolls 10 pixels, within the limit.
+  view->SetFocusedItem(view->VisibleItems(2));
+  Controller()->SetLeftPos(MaxLeftPos() - 15);
+  Press(VK_RIGHT);
+  EXPECT_EQ(FocusedColumn(), 2);
+  EXPECT_EQ(Controller()->LeftPos(), MaxLeftPos() - 5);
+  Press(VK_RIGHT);
+  EXPECT_EQ(Controller()->LeftPos(), MaxLeftPos());
+  // And left of the first cell 10 pixels back.
+  view->SetFocusedItem(view->VisibleItems(0));
+  Controller()->SetLeftPos(25);
+  Press(VK_LEFT);
+  EXPECT_EQ(FocusedColumn(), 0);
+  EXPECT_EQ(Controller()->LeftPos(), 15);
+}
+
+}  // namespace

@@ -226,6 +226,9 @@ TEST_F(LayoutFixture, ARecordsAreaNearTheEndHoldsOnlyTheRecordsLeft) {
   SetRecordCount(3);
   auto* controller = static_cast<TkvCustomGridTableController*>(view->Controller());
   controller->SetTopRecordIndexValue(1);
+  // Held at the top record given: the coordinate check would take it back
+  // to the first record, as all three fit.
+  Info()->SetCoordinateCheck(false);
   Layout();
   EXPECT_EQ(Info()->RecordsViewInfo()->Count(), 2);
   EXPECT_EQ(Info()->RecordsViewInfo()->MaxRecordCount(), 2);
