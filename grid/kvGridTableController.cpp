@@ -167,6 +167,28 @@ void TkvGridTableController::FocusedRecordChanged(int APrevRowIndex, int AFocuse
     GridViewData()->FilterRow()->SetSelected(false);
 }
 
+bool TkvGridTableController::CanAppend() {
+  TkvGridViewData* data = GridViewData();
+  return !(data && data->NewItemRecord()) && TkvCustomGridTableController::CanAppend();
+}
+
+void TkvGridTableController::ScrollPage(bool ADown) {
+  TkvGridTableViewInfo* info = GridTableViewInfo();
+  const int visible = std::max(info ? info->VisibleRecordCount() : 1, 1);
+  const int top = TopRecordIndex();
+  if (ADown) {
+    SetTopRecordIndexChecked(top + std::max(visible - 1, 1));
+    return;
+  }
+  // A buffered provider has rows before the first one it holds.
+  if (DataController()->IsProviderBuffered() && (top <= 0 || top < visible)) {
+    SetTopRecordIndexChecked(top - std::max(visible - 1, 1));
+    return;
+  }
+  if (top <= 0) return;
+  SetTopRecordIndexChecked(top - std::max(GetPageRecordCount(top, false) - 1, 1));
+}
+
 bool TkvGridTableController::CanDelete(bool ACheckOptions) {
   return !IsSpecialRowFocused() && TkvCustomGridTableController::CanDelete(ACheckOptions);
 }

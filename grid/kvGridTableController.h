@@ -58,6 +58,11 @@ class TkvGridTableController : public TkvCustomGridTableController {
   void DoKeyDown(Word& Key, TShiftState Shift) override;
   void FocusLost() override;
   void MakeItemVisible(TkvCustomGridTableItem* AItem) override;
+  // Not at the end of the rows while a new item row is shown.
+  bool CanAppend() override;
+  // A page down keeps the last visible row on screen; a page up makes the
+  // former top row the last one.
+  void ScrollPage(bool ADown) override;
   void DoCheckCoordinates() override;
 
  private:

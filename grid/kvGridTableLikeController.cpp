@@ -348,7 +348,7 @@ void TkvCustomGridTableController::FocusNextPage(bool ASelect) {
   if (!view) return;
   TkvCustomGridTableViewInfo* info = TableViewInfo();
   const int visible = std::max(info ? info->VisibleRecordCount() : 1, 1);
-  if (fTopRecordIndex + visible == DataController()->GetFocusedRowIndex() + 1) ScrollPageDown();
+  if (fTopRecordIndex + visible == DataController()->GetFocusedRowIndex() + 1) ScrollPage(true);
   if (!view) return;
   const int visibleNow = std::max(info ? info->VisibleRecordCount() : 1, 1);
   const int last = std::min(fTopRecordIndex + visibleNow, TableViewData()->RecordCount()) - 1;
@@ -360,7 +360,7 @@ void TkvCustomGridTableController::FocusPrevPage(bool ASelect) {
   const TViewLink view(GridView());
   MakeFocusedRecordVisible();
   if (!view) return;
-  if (fTopRecordIndex == DataController()->GetFocusedRowIndex()) ScrollPageUp();
+  if (fTopRecordIndex == DataController()->GetFocusedRowIndex()) ScrollPage(false);
   if (!view) return;
   FocusRecordByIndexAndSelect(fTopRecordIndex, ASelect);
   if (view) UpdateSite();

@@ -477,8 +477,9 @@ void TkvGridFilterRowOptions::VisibleChanged() {
 
 void TkvGridNewItemRowOptions::VisibleChanged() {
   TkvCustomGridView* view = GetGridView();
+  // Hidden, the row's record goes: it takes no focus any more.
   if (auto* data = view ? dynamic_cast<TkvCustomGridTableViewData*>(view->ViewData()) : nullptr)
-    data->RecreateNewItemRecord();
+    data->CheckNewItemRecord();
   if (view && view->DataController()) view->DataController()->SetUseNewItemRowForEditing(Visible());
   Changed(2);
 }

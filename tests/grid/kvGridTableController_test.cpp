@@ -59,6 +59,7 @@ struct TableControllerKeys : ::testing::Test {
   }
   TkvGridTableController* Controller() const { return static_cast<TkvGridTableController*>(view->Controller()); }
   TkvGridViewData* Data() const { return static_cast<TkvGridViewData*>(view->ViewData()); }
+  TkvGridTableViewInfo* Info() const { return static_cast<TkvGridTableViewInfo*>(view->ViewInfo()); }
   // "filter", "new item" or the focused data row's index.
   String Focused() const {
     TkvCustomGridRecord* record = Controller()->GetFocusedRecord();
@@ -208,7 +209,6 @@ struct TableControllerScrolling : TableControllerKeys {
     grid->LayoutChanged();
     Application->ProcessMessages();
   }
-  TkvGridTableViewInfo* Info() const { return static_cast<TkvGridTableViewInfo*>(view->ViewInfo()); }
   int MaxLeftPos() const {
     TRect client;
     Info()->GetClientBounds(client);
@@ -314,6 +314,56 @@ TEST_F(TableControllerScrolling, RightOnTheLastCellScrollsTheContent) {
   Press(VK_LEFT);
   EXPECT_EQ(FocusedColumn(), 0);
   EXPECT_EQ(Controller()->LeftPos(), 15);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableControllerKeys, PagingKeepsTheLastVisibleRowOnScreen) {
+  view->FilterRow()->SetVisible(false);
+  view->NewItemRow()->SetVisible(false);
+  view->DataController()->SetRecordCount(40);
+  grid->LayoutChanged();
+  Application->ProcessMessages();
+  const int visible = Info()->VisibleRecordCount();
+  ASSERT_GT(visible, 2);
+  Controller()->SetFocusedRecordIndex(0);
+  struct Step {
+    Word key;
+    int top, focused;
+  } steps[] = {
+      {VK_NEXT, 0, visible - 1},
+      {VK_NEXT, visible - 1, 2 * visible - 2},
+      {VK_PRIOR, visible - 1, visible - 1},
+      {VK_PRIOR, 0, 0},
+      {VK_PRIOR, 0, 0},
+  };
+  int n = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(n++);
+    Press(s.key);
+    grid->LayoutChanged();
+    EXPECT_EQ(Controller()->TopRecordIndex(), s.top);
+    EXPECT_EQ(Focused(), IntToStr(s.focused));
+  }
+}
+
+TEST_F(TableControllerKeys, DownOnTheLastRowAppendsOnlyWithoutANewItemRow) {
+  view->OptionsData()->SetAppending(true);
+  view->FilterRow()->SetVisible(false);
+  for (const bool newItemRow : {true, false}) {
+    SCOPED_TRACE(newItemRow ? "new item row" : "none");
+    view->NewItemRow()->SetVisible(newItemRow);
+    grid->LayoutChanged();
+    Controller()->SetFocusedRecordIndex(view->DataController()->GetRowCount() - 1);
+    const int before = view->DataController()->GetRecordCount();
+    Press(VK_DOWN);
+    EXPECT_EQ(Controller()->CanAppend(), !newItemRow);
+    EXPECT_EQ(view->DataController()->GetEditState().Contains(desInserting), !newItemRow);
+    view->DataController()->Cancel();
+    EXPECT_EQ(view->DataController()->GetRecordCount(), before);
+  }
 }
 
 }  // namespace
