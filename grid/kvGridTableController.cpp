@@ -2,6 +2,8 @@
 // item row, the arrow keys, Home and End, and horizontal scrolling.
 #include "grid/kvGridTableView.h"
 
+#include "platform/gui/Forms.h"
+
 IMPLEMENT_CLASS(TkvGridTableController)
 
 namespace {
@@ -71,6 +73,57 @@ void TkvGridTableController::MakeColumnVisible(TkvGridColumn* AColumn) {
   } else {
     SetLeftPos(fLeftPos + left - client.Left);
   }
+}
+
+void TkvGridTableController::ColumnHeaderClick(TkvGridColumn* AColumn, TShiftState AShift) {
+  TkvGridTableView* view = GridTableView();
+  if (!view || !AColumn || !AColumn->CanSort()) return;
+  const TViewLink link(view);
+  const bool groupBySorting = view->OptionsCustomize()->GroupBySorting();
+  const TCursor cursor = Screen->Cursor();
+  Screen->SetCursor(crHourGlass);
+  view->BeginUpdate();
+  try {
+    // The first sorted column that may be grouped becomes the one grouping.
+    const auto groupByFirstSorted = [&] {
+      if (!groupBySorting || view->GroupedColumnCount() > 0 || view->SortedItemCount() == 0) return;
+      auto* first = dynamic_cast<TkvGridColumn*>(view->SortedItems(0));
+      if (first && first->CanGroup()) first->SetGroupIndex(0);
+    };
+    if (AShift.Contains(ssCtrl)) {
+      if (groupBySorting && AColumn->GroupIndex() == 0 && AColumn->CanGroup()) {
+        AColumn->SetGroupIndex(-1);
+        AColumn->SetVisible(true);
+      }
+      AColumn->SetSortOrder(soNone);
+      groupByFirstSorted();
+    } else {
+      // The order the click toggles is the one before the sorting is cleared.
+      const TkvDataSortOrder order = AColumn->SortOrder();
+      if (!AShift.Contains(ssShift) && AColumn->GroupIndex() < 0) {
+        if (groupBySorting && AColumn->CanGroup()) {
+          while (view->GroupedColumnCount() > 0) {
+            TkvGridColumn* grouped = view->GroupedColumns(view->GroupedColumnCount() - 1);
+            grouped->SetGroupIndex(-1);
+            grouped->SetVisible(true);
+          }
+          DataController()->Groups()->ClearGrouping();
+        }
+        DataController()->ClearSorting(true);
+      }
+      AColumn->SetSortOrder(order == soAscending ? soDescending : soAscending);
+      if (groupBySorting && view->SortedItemCount() > 0 && view->SortedItems(0) == AColumn &&
+          AColumn->CanGroup())
+        groupByFirstSorted();
+    }
+  } catch (...) {
+    if (link) view->EndUpdate();
+    Screen->SetCursor(cursor);
+    throw;
+  }
+  if (link) view->EndUpdate();
+  Screen->SetCursor(cursor);
+  if (link) MakeFocusedRecordVisible();
 }
 
 void TkvGridTableController::MakeItemVisible(TkvCustomGridTableItem* AItem) {

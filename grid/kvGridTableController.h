@@ -32,6 +32,10 @@ class TkvGridTableController : public TkvCustomGridTableController {
   // when the column is wider than the area); the focused record is made
   // visible before.
   void MakeColumnVisible(TkvGridColumn* AColumn);
+  // A click on the column's header: sorts by it (Shift adds to the sorting,
+  // Ctrl takes the column out of it) and, under GroupBySorting, groups by
+  // the first sorted column.
+  void ColumnHeaderClick(TkvGridColumn* AColumn, TShiftState AShift);
   bool IsFilterRowFocused() const;
   bool IsNewItemRowFocused() const;
   bool IsSpecialRowFocused() const { return IsFilterRowFocused() || IsNewItemRowFocused(); }

@@ -367,3 +367,47 @@ TEST_F(TableControllerKeys, DownOnTheLastRowAppendsOnlyWithoutANewItemRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sorting and grouping a column header click leaves, as "<column><order>"
+// for the sorted columns and "g<column>" for the grouped ones.
+TEST_F(TableControllerKeys, HeaderClicksSortAndGroup) {
+  auto state = [this] {
+    String text;
+    for (int i = 0; i < view->SortedItemCount(); ++i) {
+      TkvCustomGridTableItem* item = view->SortedItems(i);
+      text += IntToStr(item->Index()) + (item->SortOrder() == soAscending ? "+" : "-") + " ";
+    }
+    for (int i = 0; i < view->GroupedColumnCount(); ++i) text += "g" + IntToStr(view->GroupedColumns(i)->Index()) + " ";
+    return text;
+  };
+  struct Step {
+    bool groupBySorting;
+    int column;
+    TShiftState shift;
+    const char* expected;
+  } steps[] = {
+      {false, 0, {}, "0+ "},
+      {false, 0, {}, "0- "},
+      {false, 1, {ssShift}, "0- 1+ "},
+      {false, 1, {}, "1- "},
+      {false, 1, {ssCtrl}, ""},
+      {true, 2, {}, "2+ g2 "},
+      {true, 0, {}, "0+ g0 "},
+      {true, 0, {ssCtrl}, ""},
+  };
+  int n = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(n++);
+    view->OptionsCustomize()->SetGroupBySorting(s.groupBySorting);
+    Controller()->ColumnHeaderClick(view->Columns(s.column), s.shift);
+    EXPECT_EQ(state(), s.expected);
+  }
+  // A column that may not be sorted takes no click.
+  view->Columns(1)->Options()->SetSorting(false);
+  Controller()->ColumnHeaderClick(view->Columns(1), {});
+  EXPECT_EQ(state(), "");
+}
+
+}  // namespace
