@@ -350,6 +350,8 @@ void TkvCustomGridTableController::FocusNextPage(bool ASelect) {
   const int visible = std::max(info ? info->VisibleRecordCount() : 1, 1);
   if (fTopRecordIndex + visible == DataController()->GetFocusedRowIndex() + 1) ScrollPage(true);
   if (!view) return;
+  // Scrolling may have made the view info anew.
+  info = TableViewInfo();
   const int visibleNow = std::max(info ? info->VisibleRecordCount() : 1, 1);
   const int last = std::min(fTopRecordIndex + visibleNow, TableViewData()->RecordCount()) - 1;
   FocusRecordByIndexAndSelect(last, ASelect);
