@@ -1063,7 +1063,7 @@ TEST_F(StoredValueFilterFixture, StoredValuesKeepTheRecordsOfTheGeneralTest) {
 
 // A tree of several conditions reads the stored values of its direct ones and
 // joins them with the others as the general test does.
-TEST_F(StoredValueFilterFixture, NestedConditionsAndTheEditedRecord) {
+TEST_F(StoredValueFilterFixture, ANestedTreeJoinsItsDirectConditionsWithTheGeneralOnes) {
   for (TItemController* controller : {static_cast<TItemController*>(&direct), static_cast<TItemController*>(&general)}) {
     TkvDataFilterCriteria* filter = controller->Filter();
     filter->BeginUpdate();
