@@ -598,7 +598,8 @@ TkvCanvas* TkvCustomGridViewInfo::GetCanvas() { return fSite->GetActiveCanvas();
 
 Integer TkvCustomGridViewInfo::GetFontHeight(const TFont* AFont) {
   TkvCanvas* canvas = GetCanvas();
-  canvas->SetFont(AFont);
+  // A view without a grid has no font of its own yet: the canvas's serves.
+  if (AFont) canvas->SetFont(AFont);
   return canvas->TextHeight("Qq");
 }
 

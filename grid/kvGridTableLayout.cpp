@@ -300,7 +300,9 @@ void TkvGridRowsViewInfo::CreateSpecialRows() {
   if (HasNewItemRow()) fNewItemRowViewInfo = make(data->NewItemRecord(), GetNewItemRowViewInfoClass());
 }
 
-TkvGridRowsViewInfo::~TkvGridRowsViewInfo() = default;
+// A row that goes releases the cells it merged, which lay themselves out
+// again and ask their rows view info: the rows go while it is still one.
+TkvGridRowsViewInfo::~TkvGridRowsViewInfo() { DestroyItems(); }
 
 TkvGridTableView* TkvGridRowsViewInfo::TableView() const { return static_cast<TkvGridTableView*>(GridView()); }
 

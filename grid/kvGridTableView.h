@@ -563,18 +563,6 @@ class TkvGridColumnOptions : public TkvCustomGridTableItemOptions {
   bool fHorzSizing = true;
 };
 
-// The style events of a column: each may name the style that wins over the
-// assigned ones.
-using TkvGridGetFooterStyleExEvent = TEvent<void(TkvGridTableView* Sender, TkvCustomGridRow* ARow,
-                                                 TkvGridColumn* AColumn, int AFooterGroupLevel, TkvStyle*& AStyle)>;
-using TkvGridGetFooterSummaryStyleEvent =
-    TEvent<void(TkvGridTableView* AView, TkvCustomGridRow* ARow, TkvGridColumn* AColumn, int AFooterGroupLevel,
-                TkvDataSummaryItem* ASummaryItem, TkvStyle*& AStyle)>;
-using TkvGridGetGroupSummaryStyleEvent =
-    TEvent<void(TkvGridTableView* Sender, TkvGridGroupRow* ARow, TkvGridColumn* AColumn,
-                TkvDataSummaryItem* ASummaryItem, TkvStyle*& AStyle)>;
-using TkvGridGetHeaderStyleEvent = TEvent<void(TkvGridTableView* Sender, TkvGridColumn* AColumn, TkvStyle*& AStyle)>;
-
 // The footer cell a style lookup is for: the row whose group footer it is
 // (nil for the view's footer), the column, the footer's group level (-1 for
 // the view's footer) and the summary item it shows.

@@ -1535,3 +1535,18 @@ TEST_F(TableStylesFixture, AGroupRowsContentIsItsGroupsAndItsSummariesHearTheirC
 }
 
 }  // namespace
+
+// A view a form holds before it is put on a grid takes its row heights and its
+// columns' editor settings as a form reader sets them.
+TEST(TableViewForm, AViewWithoutAGridTakesRowHeightsAndEditorSettings) {
+  TTestForm form(nullptr);
+  TkvGridTableView* view = NewFormView(form);
+  view->OptionsView()->SetGroupRowHeight(30);
+  view->OptionsView()->SetDataRowHeight(25);
+  EXPECT_EQ(view->OptionsView()->GroupRowHeight(), 30);
+  EXPECT_EQ(view->OptionsView()->DataRowHeight(), 25);
+  view->Columns(0)->SetPropertiesClassName("TkvTextEditProperties");
+  ASSERT_NE(view->Columns(0)->Properties(), nullptr);
+  view->Columns(0)->Properties()->SetReadOnly(true);
+  EXPECT_TRUE(view->Columns(0)->Properties()->ReadOnly());
+}
