@@ -24,3 +24,4 @@ const char* const kvSGridNextYear = "Next year";
 const char* const kvSGridPast = "Past";
 const char* const kvSGridFuture = "Future";
 const char* const kvSGridCustomizationFormCaption = "Customization";
+const char* const kvSGridFilterApplyButtonCaption = "Apply Filter";

@@ -30,3 +30,6 @@ extern const char* const kvSGridFuture;          // "Future"
 
 // The caption of a view's customization form.
 extern const char* const kvSGridCustomizationFormCaption;  // "Customization"
+
+// The button under a column's filter list that applies the checked values.
+extern const char* const kvSGridFilterApplyButtonCaption;  // "Apply Filter"
