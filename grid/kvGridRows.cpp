@@ -65,16 +65,20 @@ void TkvGridDataCellViewInfo::ReleaseMergedCells() {
   fMergedCells.clear();
 }
 
-void TkvGridDataCellViewInfo::ClearCellMerging() {
+void TkvGridDataCellViewInfo::ReleaseMerging() {
   ReleaseMergedCells();
   if (fMergingCell) std::erase(fMergingCell->fMergedCells, this);
   fMergingCell = nullptr;
   fIsMergedInto = false;
+}
+
+void TkvGridDataCellViewInfo::ClearCellMerging() {
+  ReleaseMerging();
   if (Calculated() && fOriginalHeight > 0 && Bounds().Height() != fOriginalHeight) UpdateMergedBounds();
 }
 
 void TkvGridDataCellViewInfo::Absorb(TkvGridDataCellViewInfo* ACell) {
-  ACell->ClearCellMerging();
+  ACell->ReleaseMerging();
   ACell->fIsMergedInto = true;
   ACell->fMergingCell = this;
   fMergedCells.push_back(ACell);
@@ -274,9 +278,10 @@ TkvGridDataRowViewInfo::TkvGridDataRowViewInfo(TkvCustomGridRecordsViewInfo* ARe
 }
 
 TkvGridDataRowViewInfo::~TkvGridDataRowViewInfo() {
-  // Absorbed cells of other rows are released before the cells go.
+  // Absorbed cells of other rows are released before the cells go, without
+  // a layout: the rows around may be going too.
   for (auto& cell : fCells)
-    if (cell) cell->ClearCellMerging();
+    if (cell) cell->ReleaseMerging();
 }
 
 TkvGridDataCellViewInfo* TkvGridDataRowViewInfo::GetCellViewInfo(int AIndex) {

@@ -64,7 +64,10 @@ class TkvGridDataCellViewInfo : public TkvGridTableDataCellViewInfo {
   // Absorbs the equal cells below, or only re-takes the bounds when it was
   // absorbed itself.
   void CalculateCellMerging();
+  // Back to its own bounds.
   void ClearCellMerging();
+  // Unlinked from the cells it absorbed or was absorbed by, bounds as they are.
+  void ReleaseMerging();
 
   TkvBorders GetBorders() override;
   TColor GetBorderColor(TkvBorder ABorder) override;
