@@ -775,9 +775,11 @@ bool TkvCustomEdit::ValidateEdit(bool ARaise) {
   bool error = false;
   String errorText;
   TkvCustomEditProperties* properties = ActiveProperties();
+  const TWeakRef<TkvCustomEdit> alive(this);
+  // A validation handler may free the editor or its host.
   if (properties->CanValidate()) properties->ValidateDisplayValue(displayValue, errorText, error, this);
+  if (!alive) return false;
   if (error) {
-    const TWeakRef<TkvCustomEdit> alive(this);
     // The inner text takes the corrected value, also while the error propagates.
     auto restore = [&] {
       if (!alive) return;
@@ -1371,7 +1373,9 @@ void TkvCustomEdit::ActivateByMouse(TShiftState AShift, Integer X, Integer Y, Tk
 bool TkvCustomEdit::Deactivate() {
   fDoubleClickTimer->SetEnabled(false);
   fUserAction = false;
+  const TWeakRef<TkvCustomEdit> alive(this);
   const bool result = ValidateEdit(true);
+  if (!alive) return false;
   if (result) {
     SynchronizeDisplayValue();
     fIsEditValidated = true;

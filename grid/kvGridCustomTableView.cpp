@@ -18,7 +18,6 @@ IMPLEMENT_CLASS(TkvGridDataController)
 IMPLEMENT_CLASS(TkvGridDefaultValuesProvider)
 IMPLEMENT_CLASS(TkvGridItemDataBinding)
 IMPLEMENT_CLASS(TkvCustomGridRecordViewInfo)
-IMPLEMENT_CLASS(TkvGridEditingController)
 IMPLEMENT_CLASS(TkvCustomGridTableController)
 IMPLEMENT_CLASS(TkvGridDataChange)
 IMPLEMENT_CLASS(TkvGridRecordChange)
@@ -254,8 +253,8 @@ void TkvGridDataController::WriteData(TStream* AStream) {
 }
 
 // ---------------------------------------------------------------------------
-// The record view info, the editing controller and the table controller, as
-// far as records reach them
+// The record view info and the table controller, as far as records reach
+// them
 // ---------------------------------------------------------------------------
 
 TkvCustomGridRecordViewInfo::TkvCustomGridRecordViewInfo(TkvCustomGridViewInfo* AGridViewInfo,
@@ -267,11 +266,6 @@ TkvCustomGridRecordViewInfo::TkvCustomGridRecordViewInfo(TkvCustomGridViewInfo* 
 
 TkvCustomGridRecordViewInfo::~TkvCustomGridRecordViewInfo() {
   if (fRecord && fRecord->ViewInfo() == this) fRecord->SetViewInfo(nullptr);
-}
-
-TkvGridEditingController* TkvGridEditingControllerMeta::Create(TkvCustomGridTableController* AController) const {
-  if (!fCreate) throw EAbstractError(String("Abstract editing controller class ") + ClassName());
-  return fCreate(AController);
 }
 
 TkvCustomGridTableController::TkvCustomGridTableController(TkvCustomGridView* AGridView)
@@ -372,7 +366,12 @@ void TkvGridFocusedRecordChange::Execute() {
     if (fNewItemRecordFocusingChanged)
       if (TkvCustomGridRecord* record = data->NewItemRecord()) record->Invalidate(nullptr);
   }
+  const TWeakRef<TkvCustomGridView> alive(view);
   controller->FocusedRecordChanged(fPrevFocusedRecordIndex, fFocusedRecordIndex, fNewItemRecordFocusingChanged);
+  if (!alive) return;
+  // An edit control that stays over every record shows the new one's value.
+  controller->EditingController()->UpdateEditValue();
+  if (!alive) return;
   if (TkvCustomGrid* grid = view->Grid()) grid->SendNotification(1, reinterpret_cast<NativeInt>(view));
   if (tableView)
     tableView->DoFocusedRecordChanged(fPrevFocusedRecordIndex, fFocusedRecordIndex, fNewItemRecordFocusingChanged);

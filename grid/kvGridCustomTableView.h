@@ -480,32 +480,6 @@ class TkvGridEditingControllerMeta : public TMetaClass {
 };
 using TkvGridEditingControllerClass = const TkvGridEditingControllerMeta*;
 
-// The in-place editing of a table-like view, as far as records start it:
-// which item is edited, and showing the editor for an item by a key or a
-// character. The editor itself comes with the cells that place it.
-class TkvGridEditingController : public TObject {
-  DECLARE_CLASS_META(TkvGridEditingController, TObject, TkvGridEditingControllerMeta)
- public:
-  explicit TkvGridEditingController(TkvCustomGridTableController* AController) : fController(AController) {}
-
-  TkvCustomGridTableController* Controller() const { return fController; }
-  TkvCustomGridTableItem* EditingItem() const { return fEditingItem; }
-  bool IsEditing() const { return fEditingItem != nullptr; }
-
-  // Nil: the controller's focused item.
-  virtual void ShowEdit(TkvCustomGridTableItem* AItem) { (void)AItem; }
-  // Editing starts with the character typed.
-  virtual void ShowEditByKey(TkvCustomGridTableItem* AItem, WideChar Key) { (void)AItem, (void)Key; }
-  virtual void HideEdit(bool Accept) { (void)Accept; }
-
- protected:
-  void SetEditingItemField(TkvCustomGridTableItem* Value) { fEditingItem = Value; }
-
- private:
-  TkvCustomGridTableController* fController;
-  TkvCustomGridTableItem* fEditingItem = nullptr;
-};
-
 // The controller of every table-like view: the focused record and item, the
 // top record and scrolling, moving the focus by keys, Tab and Enter, leaving
 // the grid, selecting by keys and mouse, incremental search, pull focusing,
@@ -662,15 +636,14 @@ class TkvCustomGridTableController : public TkvCustomGridController {
   int TopRecordIndex() const { return fTopRecordIndex; }
   void SetTopRecordIndexValue(int Value) { fTopRecordIndex = Value; }
 
-  virtual TkvGridEditingControllerClass GetEditingControllerClass() const {
-    return TkvGridEditingController::StaticClass();
-  }
+  virtual TkvGridEditingControllerClass GetEditingControllerClass() const;
   // The view data's record of the focused row; nil when none is focused.
   virtual TkvCustomGridRecord* GetFocusedRecord();
   virtual bool SetFocusedItem(TkvCustomGridTableItem* AItem);
   virtual void MakeRecordVisible(TkvCustomGridRecord* ARecord);
   // Indexes in the view data. A row focused without a selection anchor
-  // becomes the anchor; the view posts its focused-record change.
+  // becomes the anchor; the mouse-up showing ends, and the edit control goes
+  // unless it stays over every record.
   virtual void FocusedRecordChanged(int APrevRowIndex, int AFocusedRowIndex, bool ANewItemRecordFocusingChanged);
 
   // Nil focuses row -1.
@@ -684,9 +657,46 @@ class TkvCustomGridTableController : public TkvCustomGridController {
   TkvCustomGridTableItem* ForcingWidthItem() const { return fForcingWidthItem; }
   void SetForcingWidthItem(TkvCustomGridTableItem* Value) { fForcingWidthItem = Value; }
 
+  // Editing support. While the auto-show flag is set, ShowEditIfNeeded may
+  // show the always-shown edit control; a request made while the grid is
+  // locked waits for the next paint.
+  bool AutoShow() const { return fAutoShow; }
+  void SetAutoShow(bool Value) { fAutoShow = Value; }
+  bool IsEditAutoShowPending() const { return fEditAutoShowPending; }
+  void ClearEditAutoShowPending() { fEditAutoShowPending = false; }
+  void RequestEditAutoShow();
+  // Set while the editing controller hands Enter on to KeyDown.
+  bool IsEnterForwarding() const { return fEnterForwarding; }
+  void SetEnterForwarding(bool Value) { fEnterForwarding = Value; }
+  // The next left release on the focused cell shows the edit control.
+  bool MouseUpShowing() const { return fMouseUpShowing; }
+  void SetMouseUpShowing(bool Value) { fMouseUpShowing = Value; }
+  // The data cell pressed last, for its click at the release.
+  TkvGridTableDataCellViewInfo* PressedCell() const { return fPressedCell; }
+  void SetPressedCell(TkvGridTableDataCellViewInfo* Value) { fPressedCell = Value; }
+  virtual void ShowEditIfNeeded();
+  // The keys an edit control hands back to the controller.
+  virtual bool IsKeyForController(Word Key, TShiftState Shift);
+  // The record is newly inserted and untouched, and CancelOnExit is on.
+  virtual bool ShouldCancelOnExit();
+  virtual void InvalidateFocusedRecord();
+
+  void BeforePaint() override;
+  void AfterPaint() override;
+  bool MayFocus() override;
+  void FocusGained(bool AFocusMaster) override;
+  void BeforeFocusLost() override;
+  bool HasFocusedInnerControl() override;
+  void DoEnter() override;
+
  private:
   std::unique_ptr<TkvGridEditingController> fEditingController;
   TkvCustomGridTableItem* fForcingWidthItem = nullptr;
+  TkvGridTableDataCellViewInfo* fPressedCell = nullptr;
+  bool fAutoShow = true;
+  bool fEditAutoShowPending = false;
+  bool fEnterForwarding = false;
+  bool fMouseUpShowing = false;
   TkvCustomGridTableItem* fFocusedItem = nullptr;
   TkvCustomGridRecord* fDragHighlightedRecord = nullptr;
   int fTopRecordIndex = 0;
@@ -2423,6 +2433,7 @@ class TkvCustomGridTableItem : public TkvComponent, public IkvEditRepositoryItem
   // The data controller's answer whether the item's value may change.
   virtual bool CanModify();
 
+
  protected:
   virtual void CreateDataBinding();
   virtual void DestroyDataBinding();
@@ -2627,7 +2638,8 @@ class TkvCustomGridTableView : public TkvCustomGridView, public IkvNavigator, pu
   virtual bool IsRecordHeightUniform();
   virtual bool IsRecordHeightDependsOnData();
   virtual bool IsRecordHeightDependsOnFocus();
-  virtual void UpdateData() {}
+  // The edit control's modified value goes into the focused record.
+  virtual void UpdateData();
   virtual void AddItem(TkvCustomGridTableItem* AItem);
   virtual void RemoveItem(TkvCustomGridTableItem* AItem);
   virtual void ChangeItemIndex(TkvCustomGridTableItem* AItem, int AIndex);
@@ -2711,6 +2723,10 @@ class TkvCustomGridTableView : public TkvCustomGridView, public IkvNavigator, pu
   // The editing controller's item; nil ends the editing.
   TkvCustomGridTableItem* EditingItem() const;
   void SetEditingItem(TkvCustomGridTableItem* AItem);
+  // Nil without a table controller.
+  TkvGridEditingController* EditingController() const;
+  // The focused record's value into an edit control not typed into.
+  void ReloadEditValue();
 
   // Events.
   const TkvGridAllowRecordOperationEvent& OnCanFocusRecord() const { return fOnCanFocusRecord; }
@@ -2868,6 +2884,9 @@ class TkvCustomGridTableView : public TkvCustomGridView, public IkvNavigator, pu
 // Layout and painting of a table-like view, declared in a file of their own;
 // the code lives in kvGridTableViewInfo.cpp and kvGridRecordViewInfo.cpp.
 #include "grid/kvGridCustomTableViewLayout.h"
+// In-place editing, declared in a file of its own; the code lives in
+// kvGridEditingController.cpp.
+#include "grid/kvGridCustomTableViewEditing.h"
 
 void kvGridCustomTableViewInitialization();
 void kvGridCustomTableViewFinalization();

@@ -252,6 +252,8 @@ class TkvCustomGridRecordsViewInfo : public TObject {
   void DestroyItems() { fItems.clear(); }
 
  private:
+  bool IsFullCalculation() const;
+  TkvGridEditingController* EditingController() const;
   TkvCustomGridRecordViewInfo* CreateRecordViewInfo(int AIndex);
   void CalculateItem(int AIndex);
 
@@ -446,13 +448,26 @@ class TkvGridTableDataCellViewInfo : public TkvGridTableCellViewInfo {
   void Offset(int ADeltaX, int ADeltaY) override;
   bool ShowsFocusRect() override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  // A press focuses the cell and may open its editor at once or at the
+  // release; a click on the focused cell may open it after the system's
+  // double-click time.
+  bool MouseDown(TkvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  bool MouseUp(TkvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
 
   virtual void CalculateEditViewInfo(TkvCustomEditViewInfo* AEditViewInfo, const TPoint& AMousePos);
+  // A left press on a hot-tracking cell, or any press with AlwaysShowEditor.
+  virtual bool ActivatesEditOnMouseDown(TMouseButton AButton);
   virtual bool IsAutoHeight() { return RecordViewInfo()->IsAutoHeight(); }
   // The record's display text for properties whose display depends on the
   // focus, else its value.
   virtual void GetDisplayValue(Variant& V);
-  virtual void GetEditBounds(TRect& R) { R = Bounds(); }
+  // Where an edit control covers the cell: the content bounds less the
+  // content borders.
+  virtual void GetEditBounds(TRect& R);
+  // The view info's area in-place editors are clipped to.
+  void GetEditingAreaBounds(TRect& R);
+  // The cell of the edited item in the focused record.
+  bool IsEditedCell();
   virtual void GetContentBorders(TRect& R) { R = TRect(1, 1, 1, 1); }
   virtual bool IsFocusedCell();
   virtual int GetCellTextMaxLineCount();
@@ -467,6 +482,7 @@ class TkvGridTableDataCellViewInfo : public TkvGridTableCellViewInfo {
   std::unique_ptr<TkvCustomEditViewInfo> fEditViewInfo;
   TkvCustomEditStyle* fEditStyle;
   String fCellText;
+  bool fWasFocusedBeforeClick = false;
 };
 
 // Paints a data cell through its edit view info, then its focus rectangle.

@@ -1227,6 +1227,9 @@ class TkvGridSite : public TkvControl {
   bool IsParked() const;
   // Only while a deferred relayout waits.
   TkvTimer* RelayoutTimer() const { return fRelayoutTimer; }
+  // An inner control of the view (an in-place editor) gained or lost the
+  // focus: the site repaints what depends on it.
+  void NotifyFocusChanged() { FocusChanged(); }
   // Where the horizontal scroll bar lies, after the view info shortened it.
   void GetHorzScrollBarBounds(TRect& R) { HorzScrollBarRect(R); }
 

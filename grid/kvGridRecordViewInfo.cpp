@@ -67,12 +67,28 @@ TkvCustomGridRecordViewInfo* TkvCustomGridRecordsViewInfo::Items(int AIndex) {
   return AIndex < Count() ? fItems[static_cast<std::size_t>(AIndex)].get() : nullptr;
 }
 
+// Only the view info's own layout places the edit control: a scratch one
+// (counting records per page) leaves it alone.
+bool TkvCustomGridRecordsViewInfo::IsFullCalculation() const {
+  return fGridViewInfo->IsCalculating() && !fGridViewInfo->IsInternalUse();
+}
+
+TkvGridEditingController* TkvCustomGridRecordsViewInfo::EditingController() const {
+  auto* controller = GridView()->TableController();
+  return controller ? controller->EditingController() : nullptr;
+}
+
 void TkvCustomGridRecordsViewInfo::BeforeCalculate() {
   fBackgroundBitmap = GetContentBackgroundBitmap();
   fIncSearchingCellFound = false;
+  if (IsFullCalculation())
+    if (TkvGridEditingController* editing = EditingController()) editing->ResetEditPlacement();
 }
 
-void TkvCustomGridRecordsViewInfo::AfterCalculate() {}
+void TkvCustomGridRecordsViewInfo::AfterCalculate() {
+  if (IsFullCalculation())
+    if (TkvGridEditingController* editing = EditingController()) editing->CheckEditPosition();
+}
 
 void TkvCustomGridRecordsViewInfo::Calculate() {
   GetRecordsAreaBounds(fBounds);
@@ -444,6 +460,8 @@ TkvGridTableDataCellViewInfo::TkvGridTableDataCellViewInfo(TkvCustomGridRecordVi
 }
 
 TkvGridTableDataCellViewInfo::~TkvGridTableDataCellViewInfo() {
+  if (auto* controller = dynamic_cast<TkvCustomGridTableController*>(GridView()->Controller()))
+    if (controller->PressedCell() == this) controller->SetPressedCell(nullptr);
   if (!fItem) return;
   fItem->ReleaseCellStyle();
   fItem->RemoveCell(this);
@@ -571,10 +589,130 @@ void TkvGridTableDataCellViewInfo::Calculate(int ALeftBound, int ATopBound, int 
   CalculateEditViewInfo(fEditViewInfo.get(), GridViewInfo()->MousePos());
   auto* textViewInfo = dynamic_cast<TkvCustomTextEditViewInfo*>(fEditViewInfo.get());
   fCellText = textViewInfo ? textViewInfo->DisplayText : String();
+  // The edit control follows its cell; a scratch layout never moves it.
+  if (GridViewInfo()->IsInternalUse() || !IsEditedCell()) return;
+  TkvGridEditingController* editing = TableView()->TableController()->EditingController();
+  if (!editing->IsUpdatePending()) editing->PlaceEdit();
+}
+
+// Editing -------------------------------------------------------------------------
+
+
+void TkvGridTableDataCellViewInfo::GetEditingAreaBounds(TRect& R) {
+  if (auto* viewInfo = dynamic_cast<TkvCustomGridTableViewInfo*>(GridViewInfo()))
+    viewInfo->GetEditingAreaBounds(R);
+  else
+    GridViewInfo()->GetContentBounds(R);
+}
+
+void TkvGridTableDataCellViewInfo::GetEditBounds(TRect& R) {
+  CalculateContentBounds(R);
+  TRect borders;
+  GetContentBorders(borders);
+  R = TRect(R.Left + borders.Left, R.Top + borders.Top, R.Right - borders.Right, R.Bottom - borders.Bottom);
+}
+
+bool TkvGridTableDataCellViewInfo::IsEditedCell() {
+  auto* controller = TableView()->TableController();
+  if (!fItem || !controller) return false;
+  TkvGridEditingController* editing = controller->EditingController();
+  return editing->EditingItem() == fItem && fItem->GetFocusedCellViewInfo() == this;
+}
+
+bool TkvGridTableDataCellViewInfo::ActivatesEditOnMouseDown(TMouseButton AButton) {
+  TkvCustomGridTableOptionsBehavior* behavior = TableView()->OptionsBehavior();
+  if (behavior->AlwaysShowEditor()) return true;
+  if (AButton != mbLeft || !fItem) return false;
+  // A cell that tracks the mouse: its buttons show, or a single click works
+  // its editor (with ImmediateEditor, or once the cell is focused).
+  TkvCustomGridRecord* record = GridRecord();
+  if (fItem->ShowButtons(record && record->IsFocused())) return true;
+  const bool singleClick =
+      fProperties && (fProperties->GetSupportedOperations() & esoSingleClickActivation) != 0;
+  return singleClick && (behavior->ImmediateEditor() || IsFocusedCell());
+}
+
+bool TkvGridTableDataCellViewInfo::MouseDown(TkvCustomGridHitTest* AHitTest, TMouseButton AButton,
+                                             TShiftState AShift) {
+  fWasFocusedBeforeClick = IsFocusedCell();
+  TkvCustomGridTableView* view = TableView();
+  TkvCustomGridTableController* controller = view->TableController();
+  if (!controller || !fItem) return TkvGridTableCellViewInfo::MouseDown(AHitTest, AButton, AShift);
+  const TWeakRef<TkvCustomGridView> viewLink(view);
+  TkvCustomGridViewInfo* viewInfo = GridViewInfo();
+  TkvCustomGridTableItem* item = fItem;
+  const bool activates = ActivatesEditOnMouseDown(AButton);
+  // The cell may be freed by what the press sets off; the registration tells.
+  viewInfo->RegisterActiveCell(this);
+  const bool autoShow = controller->AutoShow();
+  controller->SetAutoShow(false);
+  bool handled = false;
+  bool requestAutoShow = false;
+  try {
+    if (AShift.Contains(ssDouble)) {
+      handled = view->DoCellDblClick(this, AButton, AShift);
+      if (viewLink && !viewInfo->IsActiveCellRegistered(this)) handled = true;
+    }
+    if (viewLink && !handled) {
+      handled = TkvGridTableCellViewInfo::MouseDown(AHitTest, AButton, AShift);
+      if (viewLink && handled && !controller->EditingController()->ErrorOnExit()) {
+        item->SetFocused(true);
+        if (viewLink && item->IsFocused()) {
+          const bool plain = !AShift.Contains(ssShift) && !AShift.Contains(ssCtrl);
+          if (AButton == mbMiddle || !plain || !activates)
+            controller->SetMouseUpShowing(true);
+          else
+            controller->EditingController()->ShowEditByMouse(item, AShift, AHitTest->HitTestPos.X,
+                                                             AHitTest->HitTestPos.Y);
+        } else if (viewLink) {
+          requestAutoShow = true;
+        }
+      }
+      if (viewLink && viewInfo->IsActiveCellRegistered(this) && !item->IsEditing()) controller->SetPressedCell(this);
+    }
+  } catch (...) {
+    if (viewLink) {
+      controller->SetAutoShow(autoShow);
+      viewInfo->UnregisterActiveCell(this, false);
+    }
+    throw;
+  }
+  if (!viewLink) return true;
+  controller->SetAutoShow(autoShow);
+  viewInfo->UnregisterActiveCell(this, false);
+  if (requestAutoShow) controller->RequestEditAutoShow();
+  return handled;
+}
+
+bool TkvGridTableDataCellViewInfo::MouseUp(TkvCustomGridHitTest* AHitTest, TMouseButton AButton,
+                                           TShiftState AShift) {
+  TkvCustomGridTableView* view = TableView();
+  const TWeakRef<TkvCustomGridView> viewLink(view);
+  TkvGridTableCellViewInfo::MouseUp(AHitTest, AButton, AShift);
+  TkvCustomGridTableController* controller = viewLink ? view->TableController() : nullptr;
+  if (!controller || !fItem) return true;
+  if (controller->PressedCell() == this) {
+    controller->SetPressedCell(nullptr);
+    if (view->DoCellClick(this, AButton, AShift) || !viewLink) return true;
+  }
+  if (AButton != mbLeft || AShift.Contains(ssShift) || AShift.Contains(ssCtrl) || !IsFocusedCell()) return true;
+  if (fItem->IsEditing()) return true;
+  TkvGridEditingController* editing = controller->EditingController();
+  if (view->OptionsBehavior()->ImmediateEditor()) {
+    if (controller->MouseUpShowing())
+      editing->ShowEditByMouse(fItem, AShift, AHitTest->HitTestPos.X, AHitTest->HitTestPos.Y);
+  } else if (fWasFocusedBeforeClick && !controller->IsDoubleClick()) {
+    editing->StartEditShowingTimer(fItem);
+  }
+  return true;
 }
 
 void TkvGridTableDataCellViewInfo::UpdateCell(bool ARecalculate) {
-  if (ARecalculate) Calculate(Bounds().Left, Bounds().Top, Bounds().Width(), Bounds().Height());
+  if (ARecalculate) {
+    // Its focus, selection or editing changed: the look is asked anew too.
+    ResetParams();
+    Calculate(Bounds().Left, Bounds().Top, Bounds().Width(), Bounds().Height());
+  }
   Invalidate();
 }
 

@@ -420,8 +420,9 @@ void TkvCustomGridTableItem::PropertiesValueChanged() {
   if (!IsDestroying() && fCurrentProperties && DataController()) DataController()->RefreshAll();
 }
 
-void TkvCustomGridTableItem::DropEditorsOf(TkvCustomEditProperties*) {
-  if (IsEditing()) fGridView->SetEditingItem(nullptr);
+void TkvCustomGridTableItem::DropEditorsOf(TkvCustomEditProperties* AProperties) {
+  if (TkvGridEditingController* editing = fGridView ? fGridView->EditingController() : nullptr)
+    editing->RemoveEdit(AProperties);
 }
 
 void TkvCustomGridTableItem::SetPropertiesClass(TkvCustomEditPropertiesClass AClass) {

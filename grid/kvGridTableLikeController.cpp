@@ -153,6 +153,11 @@ bool TkvCustomGridTableController::SetFocusedRecordIndex(int AIndex) {
 }
 
 void TkvCustomGridTableController::FocusedRecordChanged(int, int AFocusedRowIndex, bool) {
+  fMouseUpShowing = false;
+  const TViewLink view(GridView());
+  TkvGridEditingController* editing = EditingController();
+  if (editing->MustHideEditOnRecordChange()) editing->HideEdit(true);
+  if (!view) return;
   TkvCustomDataController* data = DataController();
   if (AFocusedRowIndex >= 0 && !data->IsSelectionAnchorSet()) data->SetSelectionAnchor(AFocusedRowIndex);
 }
@@ -170,12 +175,14 @@ bool TkvCustomGridTableController::SetFocusedItem(TkvCustomGridTableItem* AItem)
   if (!view) return false;
   fFocusedItem = AItem;
   FocusedItemChanged(prev);
+  if (view) ShowEditIfNeeded();
   return true;
 }
 
 void TkvCustomGridTableController::FocusedItemChanged(TkvCustomGridTableItem* APrevItem) {
   TkvCustomGridTableView* view = TableView();
   if (!view || view->ComponentState().Contains(csLoading) || view->ComponentState().Contains(csDestroying)) return;
+  fMouseUpShowing = false;
   DataController()->Search()->Cancel();
   MakeItemVisible(fFocusedItem);
   if (TkvCustomGridRecord* record = GetFocusedRecord()) {
@@ -633,7 +640,9 @@ void TkvCustomGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
   const TViewLink view(GridView());
   TkvCustomGridTableView* table = TableView();
   if (!table) return;
-  if (TkvCustomGridRecord* record = GetFocusedRecord()) {
+  // Enter handed on by the edit control moves the focus; the record would
+  // open the editor with it.
+  if (TkvCustomGridRecord* record = fEnterForwarding ? nullptr : GetFocusedRecord()) {
     record->KeyDown(Key, Shift);
     if (!view) return;
   }
@@ -909,6 +918,8 @@ void TkvCustomGridTableController::MouseSelectionUp(TkvCustomGridHitTest* AHitTe
 
 void TkvCustomGridTableController::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   const TViewLink view(GridView());
+  // A press ends a delayed showing: two clicks in a row never open the editor.
+  EditingController()->StopEditShowingTimer();
   TkvCustomGridHitTest* hitTest = ViewInfo() ? ViewInfo()->GetHitTestAt(X, Y) : nullptr;
   // The shared hit test object is refilled by every query the cell makes:
   // what the press hit is kept apart.
@@ -973,6 +984,7 @@ void TkvCustomGridTableController::MouseUp(TMouseButton Button, TShiftState Shif
   const TViewLink view(GridView());
   TkvCustomGridController::MouseUp(Button, Shift, X, Y);
   if (!view) return;
+  fPressedCell = nullptr;
   EndPullFocusing();
   if (Button != mbLeft || !ViewInfo()) {
     CancelPostponedUnselect();
@@ -989,6 +1001,7 @@ void TkvCustomGridTableController::CancelMode() {
   const TViewLink view(GridView());
   TkvCustomGridController::CancelMode();
   if (!view) return;
+  fPressedCell = nullptr;
   EndPullFocusing();
   CancelPostponedUnselect();
 }
@@ -1269,10 +1282,7 @@ void TkvCustomGridTableController::FocusLost() {
 void TkvCustomGridTableController::DoExit() {
   TkvCustomGridController::DoExit();
   TkvCustomDataController* data = DataController();
-  TkvCustomGridTableView* table = TableView();
-  const bool cancel = table && table->OptionsData()->CancelOnExit() &&
-                      data->GetEditState() == TkvDataControllerEditStates{desInserting};
-  if (cancel)
+  if (ShouldCancelOnExit())
     data->Cancel();
   else
     data->PostEditingData();

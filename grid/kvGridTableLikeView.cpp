@@ -84,6 +84,7 @@ void TkvCustomGridTableView::AfterConstruction() {
 TkvCustomGridTableView::~TkvCustomGridTableView() {
   Destroying();
   SetEditingItem(nullptr);
+  if (TkvGridEditingController* editing = EditingController()) editing->ReleaseEdit();
   DestroyItemsAndParts();
 }
 
@@ -342,13 +343,23 @@ TkvCustomGridTableItem* TkvCustomGridTableView::EditingItem() const {
 }
 
 void TkvCustomGridTableView::SetEditingItem(TkvCustomGridTableItem* AItem) {
+  if (TkvCustomGridTableController* controller = TableController())
+    controller->EditingController()->SetEditingItem(AItem);
+}
+
+TkvGridEditingController* TkvCustomGridTableView::EditingController() const {
   TkvCustomGridTableController* controller = TableController();
-  if (!controller) return;
-  TkvGridEditingController* editing = controller->EditingController();
-  if (AItem)
-    editing->ShowEdit(AItem);
-  else if (editing->IsEditing())
-    editing->HideEdit(false);
+  return controller ? controller->EditingController() : nullptr;
+}
+
+void TkvCustomGridTableView::ReloadEditValue() {
+  // What was typed into the edit control is not thrown away by a change elsewhere.
+  TkvGridEditingController* editing = EditingController();
+  if (editing && editing->Edit() && !editing->Edit()->Modified()) editing->UpdateEditValue();
+}
+
+void TkvCustomGridTableView::UpdateData() {
+  if (TkvGridEditingController* editing = EditingController()) editing->UpdateValue();
 }
 
 // Loading and restoring -------------------------------------------------------------
@@ -565,7 +576,11 @@ void TkvCustomGridTableView::VisibleDetailLevelsChanged(TkvGridLevel* ALevel, in
   if (AOldCount == 0 || ANewCount == 0) RecordsChanged();
 }
 
-bool TkvCustomGridTableView::IsControlFocused() { return TkvCustomGridView::IsControlFocused(); }
+bool TkvCustomGridTableView::IsControlFocused() {
+  if (TkvCustomGridView::IsControlFocused()) return true;
+  TkvGridEditingController* editing = EditingController();
+  return editing && editing->Edit() && editing->Edit()->IsFocused();
+}
 
 void TkvCustomGridTableView::AfterAssign() {
   if (!FocusedItem()) SetFocusedItem(FindNextFocusableItem(0));
@@ -614,12 +629,14 @@ void TkvCustomGridTableView::RecordsChanged() {
   if (TkvCustomGridTableController* controller = TableController()) controller->SetDragHighlightedRecord(nullptr);
   for (TkvCustomGridTableItem* item : std::vector<TkvCustomGridTableItem*>(fItems)) item->DataChanged();
   PostChange(new TkvGridDataChange(this));
+  ReloadEditValue();
   Synchronize(true);
 }
 
 void TkvCustomGridTableView::DataLayoutChanged() {
   if (TkvCustomGridTableViewData* data = TableViewData()) data->RefreshRecords();
   SizeChanged(false, false);
+  ReloadEditValue();
   Synchronize(true);
 }
 
@@ -628,12 +645,12 @@ void TkvCustomGridTableView::RecordChanged(int ARecordIndex) {
   if (data) data->UpdateEditingRecord();
   if (IsRecordHeightDependsOnData()) {
     SizeChanged(false, false);
-    return;
-  }
-  if (TkvCustomGridRecord* record = data ? data->FindRecordByRecordIndex(ARecordIndex) : nullptr)
+  } else if (TkvCustomGridRecord* record = data ? data->FindRecordByRecordIndex(ARecordIndex) : nullptr) {
     record->Invalidate(nullptr);
-  else
+  } else {
     LayoutChanged(true);
+  }
+  ReloadEditValue();
 }
 
 void TkvCustomGridTableView::SelectionChanged(TkvSelectionChangedInfo* AInfo) {
@@ -764,7 +781,11 @@ TkvCustomGridRecord* TkvCustomGridTableView::GetRecordByIndex(int ARecordIndex) 
 
 bool TkvCustomGridTableView::CellAllowsSelectionPainting(TkvCustomGridCellViewInfo*) { return true; }
 int TkvCustomGridTableView::CellSelectedAnswer(TkvCustomGridCellViewInfo*) { return -1; }
-bool TkvCustomGridTableView::CellIsEditing(TkvCustomGridCellViewInfo*) { return false; }
+bool TkvCustomGridTableView::CellIsEditing(TkvCustomGridCellViewInfo* ACellViewInfo) {
+  auto* cell = dynamic_cast<TkvGridTableDataCellViewInfo*>(ACellViewInfo);
+  TkvGridEditingController* editing = EditingController();
+  return cell && editing && editing->Edit() && cell->IsEditedCell();
+}
 bool TkvCustomGridTableView::ViewInfoRecordFocused(TkvCustomGridRecord* ARecord) { return IsRecordFocusDrawn(ARecord); }
 bool TkvCustomGridTableView::ViewInfoRecordSelected(TkvCustomGridRecord* ARecord) {
   return IsRecordDrawnSelected(ARecord);

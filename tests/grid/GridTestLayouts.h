@@ -143,12 +143,7 @@ class TTestTableViewInfo : public TkvCustomGridTableViewInfo {
 
 
 inline TkvGridViewClasses LayoutViewClasses() {
-  TkvGridViewClasses classes = TestTableViewClasses();
-  classes.ViewData = TRowViewData::StaticClass();
-  classes.ViewInfo = TTestTableViewInfo::StaticClass();
-  classes.ViewInfoCache = TkvCustomGridTableViewInfoCache::StaticClass();
-  classes.Painter = TkvCustomGridTablePainter::StaticClass();
-  return classes;
+  return LaidOutTableViewClasses(TRowViewData::StaticClass(), TTestTableViewInfo::StaticClass());
 }
 
 class TLayoutView : public TkvCustomGridTableView {

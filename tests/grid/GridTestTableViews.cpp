@@ -22,4 +22,13 @@ TkvGridViewClasses TestTableViewClasses() {
   return classes;
 }
 
+TkvGridViewClasses LaidOutTableViewClasses(TkvGridViewHandlerClass AViewData, TkvGridViewHandlerClass AViewInfo) {
+  TkvGridViewClasses classes = TestTableViewClasses();
+  classes.ViewData = AViewData;
+  classes.ViewInfo = AViewInfo;
+  classes.ViewInfoCache = TkvCustomGridTableViewInfoCache::StaticClass();
+  classes.Painter = TkvCustomGridTablePainter::StaticClass();
+  return classes;
+}
+
 }  // namespace gridtest

@@ -36,6 +36,9 @@ class TTestTableViewData : public TkvCustomGridTableViewData {
 };
 
 TkvGridViewClasses TestTableViewClasses();
+// The test kind laid out by a view info of its own, with the table-like
+// view's info cache and painter.
+TkvGridViewClasses LaidOutTableViewClasses(TkvGridViewHandlerClass AViewData, TkvGridViewHandlerClass AViewInfo);
 
 // The control's focus and a cell being edited are what a test sets.
 class TTestTableView : public TkvCustomGridTableView {

@@ -152,6 +152,8 @@ TEST_F(TableControllerFixture, TabAndEnterMoveAcrossCellsAndOutOfTheGrid) {
       {"Enter on the last cell cycles", false, true, true, 0, 2, VK_RETURN, {}, 1, 0, true, kGrid},
       {"Shift+Enter moves back", false, false, true, 0, 1, VK_RETURN, {ssShift}, 0, 0, true, kGrid},
   };
+  // Cells that are not edited: Enter on a cell would open its editor first.
+  view->OptionsData()->SetEditing(false);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TkvCustomGridTableOptionsBehavior* behavior = view->OptionsBehavior();
