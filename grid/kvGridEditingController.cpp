@@ -96,7 +96,7 @@ TkvGridEditingController::~TkvGridEditingController() {
 }
 
 TkvCustomGridTableView* TkvGridEditingController::GetGridView() const {
-  return static_cast<TkvCustomGridTableView*>(fController->GridView());
+  return dynamic_cast<TkvCustomGridTableView*>(fController->GridView());
 }
 
 TkvCustomEditProperties* TkvGridEditingController::GetEditingProperties() {
@@ -112,7 +112,7 @@ TkvGridTableDataCellViewInfo* TkvGridEditingController::EditingCell() const {
 // ---------------------------------------------------------------------------
 
 void TkvGridEditingController::SetEditingItem(TkvCustomGridTableItem* AItem) {
-  if (AItem == fEditingItem || fItemSetting) return;
+  if (AItem == fEditingItem || fItemSetting || !GetGridView()) return;
   const TViewLink view(GetGridView());
   TGuard setting(view, fItemSetting);
   if (AItem) {
@@ -139,7 +139,7 @@ void TkvGridEditingController::SetEditingItem(TkvCustomGridTableItem* AItem) {
 
 bool TkvGridEditingController::PrepareEdit(TkvCustomGridTableItem* AItem, bool AOnMouseEvent) {
   fController->ClearEditAutoShowPending();
-  if (fPreparing || fHiding || !AItem || !fController->GetFocusedRecord()) return false;
+  if (fPreparing || fHiding || !AItem || !GetGridView() || !fController->GetFocusedRecord()) return false;
   const TViewLink view(GetGridView());
   bool result = false;
   {
@@ -285,6 +285,7 @@ void TkvGridEditingController::HideEdit(bool Accept) {
   StopEditShowingTimer();
   if (fHiding || !fEditingItem) return;
   const TViewLink view(GetGridView());
+  TkvCustomGridTableItem* const item = fEditingItem;
   TGuard hiding(view, fHiding);
   if (Accept && fEdit) {
     // A value the edit control refuses keeps it shown; the key or focus
@@ -298,8 +299,8 @@ void TkvGridEditingController::HideEdit(bool Accept) {
       fEdit->ActiveProperties()->UpdateProperties(target);
   }
   SetEditingItem(nullptr);
-  if (!view) return;
   TkvCustomGridTableView* gridView = GetGridView();
+  if (!view || !gridView) return;
   if (gridView->IsFocusedView()) gridView->SetTabStop(true);
   if (TkvCustomEdit* edit = fEdit) {
     DoneEdit();
@@ -325,6 +326,9 @@ void TkvGridEditingController::HideEdit(bool Accept) {
     edit->SetRepositoryItem(nullptr);
     edit->SetActiveEditData(nullptr);
     fEdit = nullptr;
+    // The cell shows its own look again, selection included.
+    if (gridView->IndexOfItem(item) >= 0)
+      if (TkvGridTableDataCellViewInfo* cell = item->GetFocusedCellViewInfo()) cell->UpdateCell(true);
   }
   fErrorOnExit = false;
 }
@@ -402,7 +406,8 @@ void TkvGridEditingController::CheckEditPosition() {
 // ---------------------------------------------------------------------------
 
 bool TkvGridEditingController::CanUpdateEditValue() {
-  return !GetGridView()->IsPattern() && fEditingItem && fEdit && !fHiding && !fInitiating && !fEdit->IsPosting();
+  TkvCustomGridTableView* view = GetGridView();
+  return view && !view->IsPattern() && fEditingItem && fEdit && !fHiding && !fInitiating && !fEdit->IsPosting();
 }
 
 void TkvGridEditingController::UpdateEditValue() {
@@ -479,7 +484,8 @@ void TkvGridEditingController::EditShowingTimerHandler(TObject*) {
   TkvCustomGridTableItem* item = fEditShowingTimerItem;
   StopEditShowingTimer();
   // The item may have left the view while the timer waited.
-  if (item && GetGridView()->IndexOfItem(item) >= 0) item->SetEditing(true);
+  TkvCustomGridTableView* view = GetGridView();
+  if (item && view && view->IndexOfItem(item) >= 0) item->SetEditing(true);
 }
 
 // ---------------------------------------------------------------------------

@@ -481,7 +481,8 @@ void TkvGridTableDataCellViewInfo::GetViewParams(TkvViewParams& AParams) {
   // the view's content styles decide.
   GridView()->Styles()->GetViewParams(TkvCustomGridViewStyles::IndexBackground, GridRecord(), nullptr, AParams);
   AParams.TextColor = clWindowText;
-  if (IsDrawnSelected()) {
+  // The edited cell's look is its editor's: never the selection's.
+  if (IsDrawnSelected() && !TableView()->CellIsEditing(this)) {
     AParams.Color = clHighlight;
     AParams.TextColor = clHighlightText;
   }

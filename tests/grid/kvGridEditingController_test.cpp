@@ -165,6 +165,7 @@ struct EditingFixture : ::testing::Test {
     SetClock(&clock);
     ResetKeyState();
     gScrollX = 0;
+    items.clear();
     form = new TForm(nullptr);
     form->SetBorderStyle(bsNone);
     form->SetBounds(100, 100, 500, 300);
@@ -404,15 +405,19 @@ TEST_F(EditingFixture, ItemsSharingTheirPropertiesShareOneEditorAndRemovingThemE
   EXPECT_EQ(Edit()->Text(), "a0") << "the other item edits on with a new edit control";
 }
 
-TEST_F(EditingFixture, TheEditorTakesTheCellsStyleFromItsFirstShowing) {
-  view->OptionsSelection()->SetInvertSelect(false);
+TEST_F(EditingFixture, TheEditorTakesTheCellsStyleFromItsFirstShowingNeverTheSelections) {
   auto* style = new TkvStyle(form);
   style->SetColor(clYellow);
   view->Styles()->SetBackground(style);
   Layout();
+  ASSERT_TRUE(FocusedCell(items[0])->IsDrawnSelected()) << "the focused record is drawn selected";
   Open();
   EXPECT_EQ(Edit()->GetStyle()->Color(), clYellow);
   EXPECT_EQ(Edit()->GetStyle()->Color(), FocusedCell(items[0])->EditStyle()->Color());
+  Editing()->HideEdit(false);
+  TkvViewParams params;
+  FocusedCell(items[0])->GetViewParams(params);
+  EXPECT_EQ(params.Color, clHighlight) << "without its editor the cell is drawn selected again";
 }
 
 TEST_F(EditingFixture, TheEditorShowsOnlyForAFocusedSiteAWhollyVisibleCellAndAnAllowingView) {
@@ -557,6 +562,29 @@ TEST_F(EditingFixture, APressWithImmediateEditorOpensTheEditorAtOnceAndACtrlPres
   ASSERT_NE(Edit(), nullptr) << "the plain release opens it";
   EXPECT_EQ(Editing()->EditingItem(), items[1]);
   EXPECT_EQ(Edit()->Text(), "b1");
+}
+
+TEST_F(EditingFixture, AChangedRecordReloadsTheEditorUnlessSomethingWasTypedIntoIt) {
+  struct Case {
+    const char* what;
+    bool typed;
+    String shown;
+  };
+  const Case cases[] = {
+      {"not typed into: the editor shows the record's new value", false, "anders"},
+      {"typed into: what was typed stays", true, "x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open();
+    if (c.typed) Type("x");
+    view->DataController()->SetValue(0, 0, Variant(String("anders")));
+    Pump();
+    EXPECT_EQ(Edit()->Text(), c.shown);
+    EXPECT_EQ(Edit()->Modified(), c.typed);
+    Editing()->HideEdit(false);
+    view->DataController()->SetValue(0, 0, Variant(String("a0")));
+  }
 }
 
 TEST_F(EditingFixture, ThePostedValueReachesTheDataControllerAsAnOwnerReadsItBack) {
