@@ -233,8 +233,10 @@ void TkvCustomGridMovingObject::GetArrowBounds(int APlace, TRect& R) {
 }
 
 void TkvCustomGridMovingObject::GetArrowsClipBounds(TRect& R) {
-  if (TkvCustomGridViewInfo* viewInfo = ViewInfo())
-    viewInfo->GetClientBounds(R);
+  // The view's whole area: the arrows also mark places on its header and
+  // group-by box, which lie outside the records' client bounds.
+  if (TkvCustomGridViewInfo* viewInfo = ViewInfo(); viewInfo && viewInfo->HasBounds())
+    R = viewInfo->Bounds();
   else
     R = Site()->ClientRect();
 }

@@ -1456,6 +1456,8 @@ class TkvCustomGridViewInfo : public TkvGridViewHandler {
   virtual void BeforeCalculating() { UpdateMousePos(); }
   virtual void CalculateContent() {}
   virtual void GetClientBounds(TRect& R) { R = fClientBounds; }
+  // The site's whole client area at the last calculation, parts included.
+  const TRect& Bounds() const { return fClientBounds; }
   virtual void CalculateHeight(Integer AMaxSize, Integer& AHeight, bool& AFullyVisible);
   virtual void CalculateWidth(Integer AMaxSize, Integer& AWidth);
   virtual bool CanCheckCoordinates();

@@ -352,3 +352,47 @@ TEST_F(PartsFixture, TheGroupByBoxAndHeaderStandAboveTheRowsAndTheFooterBelowThe
 }
 
 }  // namespace
+
+namespace {
+
+// Marks a column header's place, as a column being moved does.
+class THeaderArrows : public TkvCustomGridMovingObject {
+  DECLARE_CLASS(THeaderArrows, TkvCustomGridMovingObject)
+ public:
+  explicit THeaderArrows(TkvControl* AControl) : TkvCustomGridMovingObject(AControl) {}
+  bool CanRemove() override { return false; }
+  void GetArrowAreaBounds(int, TRect& R) override { R = area; }
+  TCustomListBox* GetSourceListBox() override { return nullptr; }
+  bool IsSourceListBox() override { return false; }
+  bool CanDropHere() override { return true; }
+  TRect area;
+};
+IMPLEMENT_CLASS(THeaderArrows)
+
+using ArrowsFixture = gridtest::TableLayoutFixture<>;
+
+TEST_F(ArrowsFixture, TheArrowsMarkAPlaceOnTheHeaderAndAreKeptInsideTheView) {
+  Layout();
+  THeaderArrows arrows(view->GetSite());
+  const TRect header = Info()->GetHeaderPart()->GetItem(1)->Bounds();
+  arrows.area = TRect(header.Left, header.Top, header.Left + 1, header.Bottom);
+  const TPoint origin = view->GetSite()->ClientToScreen(TPoint(0, 0));
+  const auto screen = [&](TRect R) {
+    OffsetRect(R, origin.X, origin.Y);
+    return R;
+  };
+  TRect top, bottom;
+  arrows.GetArrowBounds(1, top);
+  arrows.GetArrowBounds(3, bottom);
+  EXPECT_EQ(top, screen(TRect(header.Left - 5, header.Top - 9, header.Left + 6, header.Top)))
+      << "the top arrow ends at the header's top, above the records";
+  EXPECT_EQ(bottom, screen(TRect(header.Left - 5, header.Bottom, header.Left + 6, header.Bottom + 9)));
+
+  // A place beyond the view is clamped to its last pixels.
+  const TRect site = view->GetSite()->ClientRect();
+  arrows.area = TRect(site.Right + 50, -40, site.Right + 60, -20);
+  arrows.GetArrowBounds(1, top);
+  EXPECT_EQ(top, screen(TRect(site.Right - 6, -9, site.Right + 5, 0)));
+}
+
+}  // namespace

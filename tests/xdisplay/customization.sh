@@ -34,6 +34,8 @@ xd_expect_colour_in "$ex" "$ey" 60 "$eh" 000000 "the entry's caption is written"
 read -r vx vy vw vh <<<"$(xd_geometry view)"
 sx=$((ex + ew / 2)) sy=$((ey + eh / 2))
 tx=$((vx + 90)) ty=$((vy + 10))
+# What the view shows where the picture will lie, before anything lies there.
+under=$(xd_pixel $((tx + 12)) "$ty")
 xdotool mousemove --sync "$sx" "$sy" mousedown 1
 sleep 0.2
 for step in 1 2 3 4 5 6 7 8; do
@@ -47,7 +49,7 @@ xd_expect_colour_in $((vx + 30)) $((vy - 10)) 22 46 "$(xd_colour arrow)" "the ar
 # The picture of the entry lies over the view, held where it was grabbed (it
 # is translucent where the display composes windows; Xvfb shows it opaque).
 got=$(xd_pixel $((tx + 12)) "$ty")
-[ "$got" != "$(xd_colour view)" ] || xd_fail "no picture of the entry at the mouse: $got"
+[ "$got" != "$under" ] || xd_fail "no picture of the entry at the mouse: $got"
 xd_pass "the entry's picture follows the mouse ($got)"
 xd_expect_colour_in $((tx - ew / 2)) $((ty - eh / 2)) "$ew" "$eh" 000000 "the picture shows the entry's caption"
 
@@ -60,7 +62,7 @@ xd_screenshot dropped
 xd_expect_no_colour_in $((vx + 30)) $((vy - 10)) 22 46 "$(xd_colour arrow)" "the arrows are gone"
 xd_expect_pixel $((ex + ew - 6)) $((ey + eh / 2)) "$(xd_colour window)" "the entry is gone from the list"
 got=$(xd_pixel $((tx + 12)) "$ty")
-[ "$got" = "$(xd_colour view)" ] || xd_fail "the picture stayed on the view: $got"
+[ "$got" = "$under" ] || xd_fail "the picture stayed on the view: $got"
 xd_pass "the picture is gone"
 
 xd_click Close

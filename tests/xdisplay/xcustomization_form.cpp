@@ -167,6 +167,8 @@ class TCustomizationTestForm : public TForm {
     Background->SetColor(kViewColour);
     View = NewComponent<TkvGridTableView>(static_cast<TkvControl*>(Grid), false);
     View->Styles()->SetStyle(TkvCustomGridViewStyles::IndexBackground, Background);
+    // The column headers stand at the view's top.
+    View->OptionsView()->SetGroupByBox(false);
     for (const char* caption : {"Name", "Wert"}) View->CreateColumn()->SetCaption(caption);
     View->Columns(1)->SetVisible(false);
     Level = new TkvGridLevel(this);
