@@ -2,6 +2,8 @@
 // item row, the arrow keys, Home and End, and horizontal scrolling.
 #include "grid/kvGridTableView.h"
 
+#include <utility>
+
 #include "platform/gui/Forms.h"
 
 IMPLEMENT_CLASS(TkvGridTableController)
@@ -124,6 +126,39 @@ void TkvGridTableController::ColumnHeaderClick(TkvGridColumn* AColumn, TShiftSta
   if (link) view->EndUpdate();
   Screen->SetCursor(cursor);
   if (link) MakeFocusedRecordVisible();
+}
+
+void TkvGridTableController::SetPressedColumn(TkvGridColumn* Value) {
+  if (Value == fPressedColumn) return;
+  TkvGridColumn* previous = std::exchange(fPressedColumn, Value);
+  TkvCustomGridViewInfo* info = ViewInfo();
+  if (!info || info->IsCalculating()) return;
+  RepaintColumnHeaders(previous);
+  RepaintColumnHeaders(Value);
+  if (TkvGridSite* site = Site(); site && site->HandleAllocated()) site->Update();
+}
+
+void TkvGridTableController::RepaintColumnHeaders(TkvGridColumn* AColumn) {
+  TkvGridTableViewInfo* info = GridTableViewInfo();
+  if (!AColumn || !info) return;
+  const auto repaint = [AColumn](TkvCustomGridPartViewInfo* APart, int AIndex) {
+    auto* container = dynamic_cast<TkvGridColumnContainerViewInfo*>(APart);
+    if (!container || AIndex < 0 || AIndex >= container->Count()) return;
+    TkvGridColumnHeaderViewInfo* item = container->GetItem(AIndex);
+    if (item->Column() == AColumn && item->Calculated()) item->Invalidate();
+  };
+  repaint(info->HeaderViewInfo(), AColumn->VisibleIndex());
+  repaint(info->GroupByBoxViewInfo(), AColumn->GroupIndex());
+}
+
+bool TkvGridTableController::KeepsWidthWhileSizing(TkvGridColumn* AColumn) {
+  auto* sized = dynamic_cast<TkvGridColumn*>(ForcingWidthItem());
+  if (!sized || !AColumn) return false;
+  if (AColumn == sized) return true;
+  TkvGridTableView* view = GridTableView();
+  const int index = AColumn->VisibleIndex();
+  const int sizedIndex = sized->VisibleIndex();
+  return view && index >= 0 && sizedIndex != view->VisibleColumnCount() - 1 && index < sizedIndex;
 }
 
 void TkvGridTableController::MakeItemVisible(TkvCustomGridTableItem* AItem) {

@@ -36,6 +36,15 @@ class TkvGridTableController : public TkvCustomGridTableController {
   // Ctrl takes the column out of it) and, under GroupBySorting, groups by
   // the first sorted column.
   void ColumnHeaderClick(TkvGridColumn* AColumn, TShiftState AShift);
+  // The column whose header is held down with the mouse. Setting it repaints
+  // the old and the new column's headers at once (only recorded while the
+  // view info is being calculated).
+  TkvGridColumn* PressedColumn() const { return fPressedColumn; }
+  void SetPressedColumn(TkvGridColumn* Value);
+  // While the user sets a column's width, that column and, unless it is the
+  // last visible one, every visible column left of it keep their widths in
+  // the automatic widths.
+  bool KeepsWidthWhileSizing(TkvGridColumn* AColumn);
   bool IsFilterRowFocused() const;
   bool IsNewItemRowFocused() const;
   bool IsSpecialRowFocused() const { return IsFilterRowFocused() || IsNewItemRowFocused(); }
@@ -72,6 +81,9 @@ class TkvGridTableController : public TkvCustomGridTableController {
  private:
   TkvGridViewData* GridViewData() const;
   TkvGridTableViewInfo* GridTableViewInfo() const;
+  // The column's cells in the header and the group-by box, drawn anew now.
+  void RepaintColumnHeaders(TkvGridColumn* AColumn);
   bool fFilterRowApplying = false;
   int fLeftPos = 0;
+  TkvGridColumn* fPressedColumn = nullptr;
 };

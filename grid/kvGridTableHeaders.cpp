@@ -396,7 +396,11 @@ int TkvGridColumnHeaderViewInfo::GetSizingEdgeLeft() {
   return left;
 }
 
-bool TkvGridColumnHeaderViewInfo::IsPressed() { return State() == gcsPressed; }
+bool TkvGridColumnHeaderViewInfo::IsPressed() {
+  if (State() == gcsPressed) return true;
+  auto* controller = dynamic_cast<TkvGridTableController*>(TableView()->Controller());
+  return controller && controller->PressedColumn() == fColumn;
+}
 
 TkvGridCellState TkvGridColumnHeaderViewInfo::GetState() {
   if (CanPress() && IsPressed()) return gcsPressed;
@@ -677,7 +681,7 @@ void TkvGridHeaderViewInfo::CalculateColumnAutoWidths() {
     TkvAutoWidthItem* entry = autoWidth.NewItem();
     entry->MinWidth = item->GetMinWidth();
     entry->Width = GetColumnWidth(item->Column());
-    entry->Fixed = item->Column()->HasFixedWidth();
+    entry->Fixed = item->Column()->IsWidthForced();
   }
   autoWidth.SetAvailableSpace(GridViewInfo()->GetContentWidth());
   autoWidth.Calculate();

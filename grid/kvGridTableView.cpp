@@ -1056,10 +1056,23 @@ void TkvGridColumnStyles::GetDefaultViewParams(int AIndex, TObject* AData, TkvVi
 
 TkvGridColumn::TkvGridColumn(TComponent* AOwner) : TkvCustomGridTableItem(AOwner) {}
 
+namespace {
+
+// The controller of the column's view; nil without a view or while it goes.
+TkvGridTableController* TableControllerOf(const TkvGridColumn* AColumn) {
+  TkvGridTableView* view = AColumn->GetGridView();
+  if (!view || view->InDestruction()) return nullptr;
+  return dynamic_cast<TkvGridTableController*>(view->Controller());
+}
+
+}  // namespace
+
 TkvGridColumn::~TkvGridColumn() {
   Destroying();
   SetSelected(false);
   SetPreview(false);
+  if (TkvGridTableController* controller = TableControllerOf(this); controller && controller->PressedColumn() == this)
+    controller->SetPressedColumn(nullptr);
   fSummary.reset();
   fHeaderGlyph.reset();
 }
@@ -1353,6 +1366,12 @@ void TkvGridColumn::StoreAutoWidths() {
   Locked(view, [&] {
     for (const auto& [column, width] : widths) column->SetWidth(width);
   });
+}
+
+bool TkvGridColumn::IsWidthForced() {
+  if (TkvCustomGridTableItem::IsWidthForced()) return true;
+  TkvGridTableController* controller = TableControllerOf(this);
+  return controller && controller->KeepsWidthWhileSizing(this);
 }
 
 void TkvGridColumn::ForceWidth(int AValue) {

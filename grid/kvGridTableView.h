@@ -772,6 +772,8 @@ class TkvGridColumn : public TkvCustomGridTableItem {
   bool IsVisibleForCustomization() const override;
   bool IsVisibleStored() override;
   bool HasFixedWidth() override { return !Options()->HorzSizing(); }
+  // Also while another column is sized and this one keeps its width then.
+  bool IsWidthForced() override;
   bool CanHorzSize() override;
   // In the filter row the column is focused and edited whenever it can be
   // filtered, whatever the editing options and cell merging say; its edit

@@ -83,6 +83,63 @@ TEST_F(HeaderFixture, WhileSizingAColumnItsLargestWidthLeavesTheOthersTheirRoom)
   for (const Case& k : cases) EXPECT_EQ(HeaderItem(k.index)->GetMaxWidth(), k.expected) << k.index;
 }
 
+// While a column is sized by the user, it and the columns left of it keep
+// their widths and only those right of it share the rest; the last column
+// sized keeps only its own.
+TEST_F(HeaderFixture, WhileSizingAColumnItAndTheColumnsLeftOfItKeepTheirWidths) {
+  view->OptionsView()->SetGroupByBox(false);
+  view->OptionsView()->SetColumnAutoWidth(true);
+  std::vector<TkvGridColumn*> columns;
+  for (int w : {200, 300, 300}) columns.push_back(AddColumn("C", w));
+  auto* controller = static_cast<TkvGridTableController*>(view->Controller());
+  struct Case {
+    int sized;  // -1: none
+    std::vector<int> widths;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {
+      {-1, {200, 300, 300}, {200, 300, 300}},
+      {-1, {100, 100, 200}, {200, 200, 400}},
+      {1, {200, 300, 100}, {200, 300, 300}},  // the first keeps its width, the last takes the rest
+      {0, {100, 100, 200}, {100, 233, 467}},
+      {2, {100, 100, 300}, {250, 250, 300}},  // the last: the others share what it leaves
+  };
+  for (const Case& c : cases) {
+    for (std::size_t i = 0; i < 3; ++i) columns[i]->SetWidth(c.widths[i]);
+    controller->SetForcingWidthItem(c.sized < 0 ? nullptr : columns[static_cast<std::size_t>(c.sized)]);
+    Layout();
+    EXPECT_EQ(HeaderWidths(), c.expected) << "sized " << c.sized;
+  }
+  controller->SetForcingWidthItem(nullptr);
+}
+
+// The controller's pressed column shows its header pressed, in the header
+// and in the group-by box.
+TEST_F(HeaderFixture, ThePressedColumnsHeadersShowPressed) {
+  TkvGridColumn* a = AddColumn("A", 100);
+  TkvGridColumn* b = AddColumn("B", 100);
+  TkvGridColumn* c = AddColumn("C", 100);
+  c->SetGroupIndex(0);
+  c->SetVisible(true);
+  Layout();
+  auto* controller = static_cast<TkvGridTableController*>(view->Controller());
+  TkvGridGroupByBoxViewInfo* box = Info()->GroupByBox();
+  ASSERT_EQ(box->Count(), 1);
+  for (TkvGridColumn* pressed : {a, c, static_cast<TkvGridColumn*>(nullptr)}) {
+    controller->SetPressedColumn(pressed);
+    EXPECT_EQ(controller->PressedColumn(), pressed);
+    for (int i = 0; i < Header()->Count(); ++i) {
+      TkvGridColumnHeaderViewInfo* item = HeaderItem(i);
+      EXPECT_EQ(item->IsPressed(), item->Column() == pressed) << item->Column()->Caption();
+    }
+    EXPECT_EQ(box->GetItem(0)->IsPressed(), pressed == c);
+  }
+  // A pressed column that goes is no longer held.
+  controller->SetPressedColumn(b);
+  delete b;
+  EXPECT_EQ(controller->PressedColumn(), nullptr);
+}
+
 TEST_F(HeaderFixture, APointGivesTheZoneBeforeTheItemWhoseMiddleItLiesLeftOf) {
   view->OptionsView()->SetGroupByBox(false);
   AddColumn("A", 100);
