@@ -613,6 +613,12 @@ class TkvCustomGridTableController : public TkvCustomGridController {
   virtual int GetDragScrollInterval() { return 20; }
   // Nil unless AHitTest is on a record's expand button.
   virtual TkvCustomGridDragOpenInfo* CreateDragOpenInfo(TkvCustomGridHitTest* AHitTest);
+  // A moving object tells at every move, P in the site's client
+  // coordinates; the table view scrolls from it.
+  virtual void CheckMovingScroll(const TPoint& P) { (void)P; }
+  // The item a moving object drags, from the start of its drag until it finishes.
+  TkvCustomGridTableItem* MovingItem() const { return fMovingItem; }
+  void SetMovingItem(TkvCustomGridTableItem* AValue) { fMovingItem = AValue; }
   virtual TkvCustomGridTableItem* GetIncSearchItem();
   virtual void ProcessIncSearchKey(Word& Key, TShiftState Shift);
   virtual int FindNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle, bool& ACycled);
@@ -692,6 +698,7 @@ class TkvCustomGridTableController : public TkvCustomGridController {
  private:
   std::unique_ptr<TkvGridEditingController> fEditingController;
   TkvCustomGridTableItem* fForcingWidthItem = nullptr;
+  TkvCustomGridTableItem* fMovingItem = nullptr;
   TkvGridTableDataCellViewInfo* fPressedCell = nullptr;
   bool fAutoShow = true;
   bool fEditAutoShowPending = false;
@@ -2887,6 +2894,9 @@ class TkvCustomGridTableView : public TkvCustomGridView, public IkvNavigator, pu
 // In-place editing, declared in a file of its own; the code lives in
 // kvGridEditingController.cpp.
 #include "grid/kvGridCustomTableViewEditing.h"
+// Moving items and the customization form, declared in a file of their own;
+// the code lives in kvGridTableCustomization.cpp.
+#include "grid/kvGridTableCustomization.h"
 
 void kvGridCustomTableViewInitialization();
 void kvGridCustomTableViewFinalization();

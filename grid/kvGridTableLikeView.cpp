@@ -257,6 +257,8 @@ void TkvCustomGridTableView::RemoveItem(TkvCustomGridTableItem* AItem) {
     if (!destroying) AItem->SetVisible(false);
     if (FocusedItem() == AItem) SetFocusedItem(nullptr);
     if (EditingItem() == AItem) SetEditingItem(nullptr);
+    if (TkvCustomGridTableController* controller = TableController(); controller && controller->MovingItem() == AItem)
+      controller->SetMovingItem(nullptr);
     const int oldIndex = AItem->fIndex;
     fItems.erase(fItems.begin() + oldIndex);
     AItem->fIndex = -1;

@@ -188,18 +188,6 @@ class TkvGridRowSizingEdgeHitTest : public TkvGridRecordHitTest {
   TCursor GetCursor() const override { return crkvVertSize; }
 };
 
-// The place among a container's items before which a moved item would go;
-// the item count means at the end.
-class TkvGridItemContainerZone : public TObject {
-  DECLARE_CLASS(TkvGridItemContainerZone, TObject)
- public:
-  explicit TkvGridItemContainerZone(int AItemIndex) : ItemIndex(AItemIndex) {}
-  virtual bool IsEqual(const TkvGridItemContainerZone* AZone) const {
-    return AZone && AZone->ItemIndex == ItemIndex;
-  }
-  int ItemIndex;
-};
-
 // ---------------------------------------------------------------------------
 // Column containers and the areas of a column header
 // ---------------------------------------------------------------------------
