@@ -2,6 +2,7 @@
 
 namespace gridtest {
 
+IMPLEMENT_CLASS(TStackedRowsViewInfo)
 IMPLEMENT_CLASS(TRowViewInfo)
 IMPLEMENT_CLASS(TRowRecord)
 IMPLEMENT_CLASS(TRowViewData)

@@ -1,7 +1,9 @@
 // A table-like view laid out for the grid's tests: records 18 pixels high one
 // below the other, each with a data cell 60 pixels wide per visible item and
 // an expand button, in a grid on a shown form, so that hit tests, visible
-// counts and scrolling are those of a real layout.
+// counts and scrolling are those of a real layout. The grid on its form and
+// the rows stacked from the top are the other laid-out fixtures' too
+// (GridTestTableLayout.h, GridTestTableParts.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +19,63 @@
 #include "tests/grid/GridTestTableViews.h"
 
 namespace gridtest {
+
+// A grid on a shown form, its view on a level of its own: MakeGrid, AddLevel
+// with the view, what the fixture sets up besides, then ShowForm.
+struct GridFormFixture : ::testing::Test {
+  TForm* form = nullptr;
+  TkvGrid* grid = nullptr;
+  TkvGridLevel* level = nullptr;
+
+  void TearDown() override { delete form; }
+
+  void MakeGrid(int AFormWidth, int AFormHeight, const TRect& AGridBounds) {
+    form = new TForm(nullptr);
+    form->SetBounds(0, 0, AFormWidth, AFormHeight);
+    grid = new TkvGrid(form);
+    grid->SetParent(form);
+    grid->SetBounds(AGridBounds.Left, AGridBounds.Top, AGridBounds.Width(), AGridBounds.Height());
+  }
+  void AddLevel(TkvCustomGridView* AView) {
+    level = new TkvGridLevel(form);
+    level->SetParentComponent(grid);
+    level->SetGridView(AView);
+  }
+  void ShowForm() {
+    form->Show();
+    Application->ProcessMessages();
+  }
+  void Layout() { grid->LayoutChanged(); }
+  void SetRecordCount(int ACount) {
+    TkvCustomDataController* data = level->GridView()->DataController();
+    data->BeginUpdate();
+    data->SetRecordCount(ACount);
+    data->EndUpdate();
+  }
+};
+
+// Rows one below the other from the top of the records area, as many as
+// begin inside it.
+class TStackedRowsViewInfo : public TkvCustomGridRecordsViewInfo {
+  DECLARE_CLASS(TStackedRowsViewInfo, TkvCustomGridRecordsViewInfo)
+ public:
+  using TkvCustomGridRecordsViewInfo::TkvCustomGridRecordsViewInfo;
+  void Calculate() override {
+    TkvCustomGridRecordsViewInfo::Calculate();
+    TRect r;
+    GetContentBounds(r);
+    for (int i = 0, top = r.Top; top < r.Bottom && i < MaxRecordCount(); ++i) {
+      Items(i)->Calculate(GetRecordLeftBound(i), GetRecordTopBound(i));
+      top = Items(i)->Bounds().Bottom;
+    }
+    ResetVisibleCount();
+  }
+  int GetRecordLeftBound(int) override { return Bounds().Left; }
+  int GetRecordTopBound(int AIndex) override {
+    return AIndex == 0 ? Bounds().Top : Items(AIndex - 1)->Bounds().Bottom;
+  }
+  void OffsetRecord(int AIndex, int AOffset) override { Items(AIndex)->Offset(0, AOffset); }
+};
 
 constexpr int kRowHeight = 18;
 
@@ -81,20 +140,10 @@ class TRowViewData : public TkvCustomGridTableViewData {
 
 // Rows one below the other from the top of the records area; a row cut at
 // the bottom counts as shown but not as visible.
-class TRowsViewInfo : public TkvCustomGridRecordsViewInfo {
-  DECLARE_CLASS(TRowsViewInfo, TkvCustomGridRecordsViewInfo)
+class TRowsViewInfo : public TStackedRowsViewInfo {
+  DECLARE_CLASS(TRowsViewInfo, TStackedRowsViewInfo)
  public:
-  using TkvCustomGridRecordsViewInfo::TkvCustomGridRecordsViewInfo;
-  void Calculate() override {
-    TkvCustomGridRecordsViewInfo::Calculate();
-    TRect r;
-    GetContentBounds(r);
-    for (int i = 0, top = r.Top; top < r.Bottom && i < MaxRecordCount(); ++i) {
-      Items(i)->Calculate(GetRecordLeftBound(i), GetRecordTopBound(i));
-      top = Items(i)->Bounds().Bottom;
-    }
-    ResetVisibleCount();
-  }
+  using TStackedRowsViewInfo::TStackedRowsViewInfo;
   void ResetVisibleCount() override {
     TRect r;
     GetContentBounds(r);
@@ -102,16 +151,11 @@ class TRowsViewInfo : public TkvCustomGridRecordsViewInfo {
     while (visible < Count() && Items(visible)->Bounds().Bottom <= r.Bottom) ++visible;
     SetVisibleCount(visible);
   }
-  int GetRecordLeftBound(int) override { return Bounds().Left; }
-  int GetRecordTopBound(int AIndex) override {
-    return AIndex == 0 ? Bounds().Top : Items(AIndex - 1)->Bounds().Bottom;
-  }
   int GetItemsOffset(int ARecordCountDelta) override {
     int pixels = 0;
     for (int i = 0; i < std::abs(ARecordCountDelta); ++i) pixels += Items(i)->Bounds().Height();
     return ARecordCountDelta > 0 ? -pixels : pixels;
   }
-  void OffsetRecord(int AIndex, int AOffset) override { Items(AIndex)->Offset(0, AOffset); }
 };
 
 // A horizontal scroll bar with something to scroll, so its row is shown.
@@ -159,37 +203,20 @@ class TLayoutView : public TkvCustomGridTableView {
   bool IsControlFocused() override { return focused; }
 };
 
-struct LayoutFixture : ::testing::Test {
-  TForm* form = nullptr;
-  TkvGrid* grid = nullptr;
+struct LayoutFixture : GridFormFixture {
   TLayoutView* view = nullptr;
 
   void SetUp() override {
-    form = new TForm(nullptr);
-    form->SetBounds(0, 0, 500, 400);
-    grid = new TkvGrid(form);
-    grid->SetParent(form);
-    grid->SetBounds(10, 10, 300, 200);
+    MakeGrid(500, 400, TRect(10, 10, 310, 210));
     view = NewComponent<TLayoutView>(form);
     view->SetParentComponent(grid);
-    auto* level = new TkvGridLevel(form);
-    level->SetParentComponent(grid);
-    level->SetGridView(view);
+    AddLevel(view);
     view->CreateItem();
-    form->Show();
-    Application->ProcessMessages();
+    ShowForm();
   }
-  void TearDown() override { delete form; }
 
   TkvCustomGridTableViewInfo* Info() const { return view->Info(); }
   TkvGridSite* Site() const { return view->GetSite(); }
-  void Layout() { grid->LayoutChanged(); }
-  void SetRecordCount(int ACount) {
-    TkvCustomDataController* data = view->DataController();
-    data->BeginUpdate();
-    data->SetRecordCount(ACount);
-    data->EndUpdate();
-  }
   TRect SiteClient() const {
     TRect r;
     Site()->GetClientBounds(r);

@@ -12,38 +12,28 @@
 #include "grid/kvGridTableView.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Variants.h"
+#include "tests/grid/GridTestLayouts.h"
 
 namespace gridtest {
 
 // A table view with a text column "Name" 100 wide and a text column "Note"
 // 50 wide on a shown form, its records area sized as a test asks.
 template <class TView = TkvGridTableView>
-struct TableLayoutFixture : ::testing::Test {
-  TForm* form = nullptr;
-  TkvGrid* grid = nullptr;
+struct TableLayoutFixture : GridFormFixture {
   TView* view = nullptr;
-  TkvGridLevel* level = nullptr;
   TkvGridColumn* name = nullptr;
   TkvGridColumn* note = nullptr;
 
   void SetUp() override {
-    form = new TForm(nullptr);
-    form->SetBounds(0, 0, 600, 500);
-    grid = new TkvGrid(form);
-    grid->SetParent(form);
-    grid->SetBounds(0, 0, 400, 300);
+    MakeGrid(600, 500, TRect(0, 0, 400, 300));
     view = NewComponent<TView>(static_cast<TkvControl*>(grid), false);
     // A view kind of the test's lays itself out through its own view info.
     if constexpr (!std::is_same_v<TView, TkvGridTableView>) view->CreateViewInfo();
-    level = new TkvGridLevel(form);
-    level->SetParentComponent(grid);
-    level->SetGridView(view);
+    AddLevel(view);
     name = NewColumn("Name", 100);
     note = NewColumn("Note", 50);
-    form->Show();
-    Application->ProcessMessages();
+    ShowForm();
   }
-  void TearDown() override { delete form; }
 
   TkvGridColumn* NewColumn(const String& AName, int AWidth) {
     TkvGridColumn* column = view->CreateColumn();
@@ -62,7 +52,6 @@ struct TableLayoutFixture : ::testing::Test {
   }
   TkvGridTableViewInfo* Info() const { return static_cast<TkvGridTableViewInfo*>(view->ViewInfo()); }
   TkvGridRowsViewInfo* Rows() const { return Info()->RecordsViewInfo(); }
-  void Layout() { grid->LayoutChanged(); }
   TRect RowsContent() const {
     TRect r;
     Rows()->GetContentBounds(r);

@@ -44,26 +44,11 @@ class TContainersViewData : public TkvGridViewData {
 IMPLEMENT_CLASS(TContainersViewData)
 
 // Rows one below the other from the top of the records area.
-class TContainersRowsViewInfo : public TkvCustomGridRecordsViewInfo {
-  DECLARE_CLASS(TContainersRowsViewInfo, TkvCustomGridRecordsViewInfo)
+class TContainersRowsViewInfo : public TStackedRowsViewInfo {
+  DECLARE_CLASS(TContainersRowsViewInfo, TStackedRowsViewInfo)
  public:
-  using TkvCustomGridRecordsViewInfo::TkvCustomGridRecordsViewInfo;
-  void Calculate() override {
-    TkvCustomGridRecordsViewInfo::Calculate();
-    TRect r;
-    GetContentBounds(r);
-    for (int i = 0, top = r.Top; top < r.Bottom && i < MaxRecordCount(); ++i) {
-      Items(i)->Calculate(GetRecordLeftBound(i), GetRecordTopBound(i));
-      top = Items(i)->Bounds().Bottom;
-    }
-    ResetVisibleCount();
-  }
-  int GetRecordLeftBound(int) override { return Bounds().Left; }
-  int GetRecordTopBound(int AIndex) override {
-    return AIndex == 0 ? Bounds().Top : Items(AIndex - 1)->Bounds().Bottom;
-  }
+  using TStackedRowsViewInfo::TStackedRowsViewInfo;
   int GetItemsOffset(int ARecordCountDelta) override { return -ARecordCountDelta * kPartsRowHeight; }
-  void OffsetRecord(int AIndex, int AOffset) override { Items(AIndex)->Offset(0, AOffset); }
 };
 IMPLEMENT_CLASS(TContainersRowsViewInfo)
 
@@ -184,36 +169,18 @@ TContainersView::TContainersView(TkvControl* AGrid) : TkvGridTableView(AGrid, fa
 // ---------------------------------------------------------------------------
 
 void PartsFixture::SetUp() {
-  form = new TForm(nullptr);
-  form->SetBounds(0, 0, 1000, 600);
-  grid = new TkvGrid(form);
-  grid->SetParent(form);
-  grid->SetBounds(0, 0, 802, 402);
+  MakeGrid(1000, 600, TRect(0, 0, 802, 402));
   view = NewComponent<TContainersView>(static_cast<TkvControl*>(grid));
-  auto* level = new TkvGridLevel(form);
-  level->SetParentComponent(grid);
-  level->SetGridView(view);
+  AddLevel(view);
   view->OptionsView()->SetHeaderHeight(kPartsRowHeight);
-  form->Show();
-  Application->ProcessMessages();
+  ShowForm();
 }
-
-void PartsFixture::TearDown() { delete form; }
-
-void PartsFixture::Layout() { grid->LayoutChanged(); }
 
 TkvGridColumn* PartsFixture::AddColumn(const String& ACaption, int AWidth) {
   TkvGridColumn* column = view->CreateColumn();
   column->SetCaption(ACaption);
   column->SetWidth(AWidth);
   return column;
-}
-
-void PartsFixture::SetRecordCount(int ACount) {
-  TkvCustomDataController* data = view->DataController();
-  data->BeginUpdate();
-  data->SetRecordCount(ACount);
-  data->EndUpdate();
 }
 
 }  // namespace gridtest

@@ -14,6 +14,7 @@
 #include "grid/kvGridLevel.h"
 #include "grid/kvGridTableView.h"
 #include "platform/gui/Forms.h"
+#include "tests/grid/GridTestLayouts.h"
 
 namespace gridtest {
 
@@ -116,18 +117,13 @@ class TContainersView : public TkvGridTableView {
   std::vector<std::vector<int>> rowFooters;
 };
 
-struct PartsFixture : ::testing::Test {
-  TForm* form = nullptr;
-  TkvGrid* grid = nullptr;
+struct PartsFixture : GridFormFixture {
   TContainersView* view = nullptr;
 
   void SetUp() override;
-  void TearDown() override;
 
   TContainersViewInfo* Info() const { return view->Info(); }
-  void Layout();
   TkvGridColumn* AddColumn(const String& ACaption, int AWidth);
-  void SetRecordCount(int ACount);
 };
 
 }  // namespace gridtest
