@@ -13,6 +13,7 @@
 #include "classic/treelist/qzTL.h"
 #include "classic/treelist/qzTLClms.h"
 #include "data/kvDataStorage.h"
+#include "grid/kvGridUnits.h"
 #include "logclient/SelvaneLogging.h"
 #include "pagecontrol/kvPCUnits.h"
 #include "platform/jpeg/Jpeg.h"
@@ -33,6 +34,8 @@ void AddKorvadaUnits(TUnitList& Units) {
   // The printers, the printing system with its preview and the report links.
   AddReportLinkUnits(Units);
   AddPageControlUnits(Units);
+  // The parameter dialog's grid, the editors it stands on before it.
+  AddGridUnits(Units);
   AddSelvaneLoggingUnits(Units);
   Units.Add("aurllabl", AurlLablInitialization, AurlLablFinalization);
 }

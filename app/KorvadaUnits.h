@@ -8,8 +8,8 @@
 // Every unit of the program in start-up order: pictures, the classic editors,
 // the tree list and its columns, the data controller's storage, the printers
 // with the printing system, its preview and the report links, the control
-// foundation with the page control's tab styles, the logging client, the URL
-// label. Finalization runs in reverse.
+// foundation with the page control's tab styles, the editors and the grid,
+// the logging client, the URL label. Finalization runs in reverse.
 void AddKorvadaUnits(TUnitList& Units);
 // Logging stays off unless the settings file switches it on ("Enabled=1" in
 // "[Logging]"); switched off, no logger sends anything or looks for a

@@ -1,27 +1,22 @@
-// The parameter dialog, built in code.
+// The parameter dialog, built in code as its form would be read.
 #include "app/fParams.h"
 
+#include "grid/kvGrid.h"
+#include "grid/kvGridLevel.h"
+#include "grid/kvGridTableView.h"
 #include "platform/rtl/Variants.h"
 
 IMPLEMENT_CLASS(TfmParams)
 
 TfmParams* fmParams = nullptr;
 
-TfmParams::TfmParams(TComponent* AOwner)
-    : TForm(AOwner),
-      fDataController(std::make_unique<TkvDataController>(this)),
-      fValues(std::make_unique<TStringList>()) {
+TfmParams::TfmParams(TComponent* AOwner) : TForm(AOwner), fValues(std::make_unique<TStringList>()) {
   SetName("fmParams");
   SetCaption("Parameter eingeben");
   SetWidth(393);
   SetHeight(396);
   SetBorderIcons(TBorderIcons{biSystemMenu});
   SetPosition(poScreenCenter);
-
-  for (int item : {ParamItem, ValueItem}) {
-    fDataController->AddItem(nullptr);
-    fDataController->SetValueTypeClass(item, TkvStringValueType::StaticClass());
-  }
 
   Panel1 = new TPanel(this);
   Panel1->SetName("Panel1");
@@ -36,70 +31,87 @@ TfmParams::TfmParams(TComponent* AOwner)
   btSet->SetCaption("Parameter setzen");
   btSet->SetOnClick(TNotifyEvent(this, &TfmParams::btSetClick));
 
-  tlParams = new TqzTreeList(this);
-  tlParams->SetName("tlParams");
-  tlParams->SetParent(this);
-  tlParams->SetAlign(alClient);
-  tlParams->SetOptions(TqzTreeListOptions{aoColumnSizing, aoEditing, aoTabs, aoTabThrough});
-  tlParamsParam = tlParams->CreateColumn(TqzTreeListColumn::StaticClass());
-  tlParamsParam->SetName("tlParamsParam");
-  tlParamsParam->SetCaption("Parameter");
-  tlParamsParam->SetWidth(183);
-  tlParamsParam->SetDisableEditor(true);
-  tlParamsValue = tlParams->CreateColumn(TqzTreeListColumn::StaticClass());
-  tlParamsValue->SetName("tlParamsValue");
-  tlParamsValue->SetCaption("Wert");
-  tlParamsValue->SetWidth(200);
+  // The grid's components are made first and set up while loading, in the
+  // order a form reader meets them, so that the grid is laid out once when
+  // the loading ends.
+  kvG = new TkvGrid(this);
+  kvGTV = NewComponent<TkvGridTableView>(this);
+  kvGTVParam = NewComponent<TkvGridColumn>(this);
+  kvGTVValue = NewComponent<TkvGridColumn>(this);
+  kvGL = new TkvGridLevel(this);
+  BeginLoading();
+  kvG->SetName("kvG");
+  kvG->SetParent(this);
+  kvG->SetAlign(alClient);
+  kvG->LookAndFeel()->SetKind(lfFlat);
+  kvGTV->SetName("kvGTV");
+  kvGTV->SetParentComponent(kvG);
+  kvGTV->NavigatorButtons()->SetConfirmDelete(false);
+  kvGTV->OptionsData()->SetCancelOnExit(false);
+  kvGTV->OptionsData()->SetDeleting(false);
+  kvGTV->OptionsData()->SetDeletingConfirmation(false);
+  kvGTV->OptionsData()->SetInserting(false);
+  kvGTV->OptionsView()->SetColumnAutoWidth(true);
+  kvGTV->OptionsView()->SetGroupByBox(false);
+  struct Column {
+    TkvGridColumn* column;
+    const char* name;
+    const char* caption;
+    int width;
+  };
+  for (const Column& c : {Column{kvGTVParam, "kvGTVParam", "Parameter", 183},
+                          Column{kvGTVValue, "kvGTVValue", "Wert", 200}}) {
+    c.column->SetName(c.name);
+    c.column->SetParentComponent(kvGTV);
+    c.column->SetCaption(c.caption);
+    c.column->DataBinding()->SetValueTypeClass(TkvStringValueType::StaticClass());
+    c.column->SetWidth(c.width);
+    c.column->Options()->SetFiltering(false);
+  }
+  kvGTVParam->Options()->SetEditing(false);
+  kvGTVParam->Options()->SetFocusing(false);
+  kvGL->SetName("kvGL");
+  kvGL->SetParentComponent(kvG);
+  kvGL->SetGridView(kvGTV);
+  EndLoading();
 }
 
 TfmParams::~TfmParams() = default;
 
 void TfmParams::SetParams(TParams* AParams) {
   fParams = AParams;
-  {
-    // The rows go through the controller's typed road, straight into its string columns.
-    const int count = AParams ? AParams->Count() : 0;
-    TkvDataControllerLoader load(fDataController.get(), count);
-    for (int i = 0; i < count; ++i) {
-      const String name = AParams->Items(i)->Name();
-      load.SetString(i, ParamItem, name);
-      load.SetString(i, ValueItem, fValues->Values(name));
-    }
-  }
-  ShowRecords();
-}
-
-void TfmParams::ShowRecords() {
-  tlParams->ClearNodes();
-  for (int i = 0; i < fDataController->GetRecordCount(); ++i) {
-    TqzTreeListNode* node = tlParams->Add();
-    tlParams->SetNodeString(node, ParamItem, VarToStr(fDataController->GetValue(i, ParamItem)));
-    tlParams->SetNodeString(node, ValueItem, VarToStr(fDataController->GetValue(i, ValueItem)));
+  TkvGridDataController* data = kvGTV->GetDataController();
+  const int count = AParams ? AParams->Count() : 0;
+  const int param = kvGTVParam->Index(), value = kvGTVValue->Index();
+  // The rows go through the controller's typed road, straight into its
+  // string columns, in one update.
+  data->SetRecordCount(0);
+  TkvDataControllerLoader load(data, count);
+  for (int i = 0; i < count; ++i) {
+    const String name = AParams->Items(i)->Name();
+    load.SetString(i, param, name);
+    load.SetString(i, value, fValues->Values(name));
   }
 }
 
-void TfmParams::TakeEditedValues() {
-  tlParams->HideEditor();
-  fDataController->BeginUpdate();
-  int i = 0;
-  for (TqzTreeListNode* node = tlParams->GetFirstNode(); node && i < fDataController->GetRecordCount();
-       node = node->GetNext(), ++i) {
-    String text;
-    tlParams->GetNodeString(node, ValueItem, text);
-    fDataController->SetValue(i, ValueItem, text);
-  }
-  fDataController->EndUpdate();
+// What is still being typed into "Wert" reaches the record, and the record
+// its data controller.
+void TfmParams::TakeEditedValue() {
+  if (TkvGridEditingController* editing = kvGTV->EditingController())
+    if (editing->IsEditing()) editing->HideEdit(true);
+  TkvGridDataController* data = kvGTV->GetDataController();
+  if (data->IsEditing()) data->Post();
 }
 
 void TfmParams::btSetClick(TObject*) {
-  TakeEditedValues();
-  const int count = fDataController->GetRecordCount();
+  TakeEditedValue();
+  TkvGridDataController* data = kvGTV->GetDataController();
+  const int param = kvGTVParam->Index(), value = kvGTVValue->Index();
+  const int count = data->GetRecordCount();
   for (int i = 0; i < count; ++i)
-    fValues->SetValues(VarToStr(fDataController->GetValue(i, ParamItem)),
-                       VarToStr(fDataController->GetValue(i, ValueItem)));
+    fValues->SetValues(VarToStr(data->GetValue(i, param)), VarToStr(data->GetValue(i, value)));
   if (fParams)
     for (int i = 0; i < count; ++i)
-      fParams->ParamByName(VarToStr(fDataController->GetValue(i, ParamItem)))
-          ->SetAsString(VarToStr(fDataController->GetValue(i, ValueItem)));
+      fParams->ParamByName(VarToStr(data->GetValue(i, param)))->SetAsString(VarToStr(data->GetValue(i, value)));
   Close();
 }

@@ -15,9 +15,10 @@
 
 namespace {
 
-// The logging client's units stand together after the page control's and
-// right before the URL label.
-TEST(KorvadaUnits, TheLoggingUnitsStandBetweenThePageControlsAndTheUrlLabel) {
+// The grid's units follow the page control's and the editors'; the logging
+// client's units stand together after the grid's and right before the URL
+// label.
+TEST(KorvadaUnits, TheLoggingUnitsStandBetweenTheGridsAndTheUrlLabel) {
   TUnitList units;
   AddKorvadaUnits(units);
   const std::vector<String> names = units.Names();
@@ -26,7 +27,13 @@ TEST(KorvadaUnits, TheLoggingUnitsStandBetweenThePageControlsAndTheUrlLabel) {
   const auto at = std::search(names.begin(), names.end(), logging.begin(), logging.end());
   ASSERT_NE(at, names.end());
   ASSERT_NE(at, names.begin());
-  EXPECT_EQ(*(at - 1), "kvPCPainters");  // the page control's last unit
+  EXPECT_EQ(*(at - 1), "kvGridTableView");  // the grid's last unit
+  const auto painters = std::find(names.begin(), names.end(), "kvPCPainters");
+  const auto editors = std::find(names.begin(), names.end(), "kvTextEdit");
+  const auto grid = std::find(names.begin(), names.end(), "kvGridCustomView");
+  ASSERT_NE(grid, names.end());
+  EXPECT_LT(painters, grid);
+  EXPECT_LT(editors, grid) << "the editors start before the grid";
   ASSERT_NE(at + static_cast<std::ptrdiff_t>(logging.size()), names.end());
   EXPECT_EQ(*(at + static_cast<std::ptrdiff_t>(logging.size())), "aurllabl");
   EXPECT_EQ(names.back(), "aurllabl");
