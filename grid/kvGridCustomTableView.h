@@ -1432,9 +1432,12 @@ class TkvCustomGridTableBackgroundBitmaps : public TkvCustomGridBackgroundBitmap
 class TkvGridCellPos : public TObject {
   DECLARE_CLASS(TkvGridCellPos, TObject)
  public:
-  TkvGridCellPos(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem) : Record(ARecord), Item(AItem) {}
+  TkvGridCellPos(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem);
   TkvCustomGridRecord* Record;
   TkvCustomGridTableItem* Item;
+  // What the cell's content params are asked for: the item, or what a
+  // derived view shows in the cell instead (a summary of a group row).
+  TObject* Content;
 };
 
 class TkvGridDataCellPos : public TkvGridCellPos {
@@ -1497,7 +1500,9 @@ class TkvCustomGridTableViewStyles : public TkvCustomGridViewStyles {
   virtual void GetDefaultCellContentParams(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem,
                                            TkvViewParams& AParams);
   // Selection while the record's selection is active, else Inactive; no bitmap.
-  void GetSelectionParams(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem, TkvViewParams& AParams);
+  // AItem is a table item, or what a derived view's content lookup takes
+  // in its place.
+  void GetSelectionParams(TkvCustomGridRecord* ARecord, TObject* AItem, TkvViewParams& AParams);
 
  protected:
   void GetDefaultViewParams(int AIndex, TObject* AData, TkvViewParams& AParams) override;

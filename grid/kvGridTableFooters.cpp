@@ -148,7 +148,7 @@ void TkvGridFooterCellViewInfo::GetText(String& AText) {
 }
 
 void TkvGridFooterCellViewInfo::GetViewParams(TkvViewParams& AParams) {
-  TableView()->Styles()->GetViewParams(TkvGridTableViewStyles::IndexFooter, Column(), nullptr, AParams);
+  TableView()->Styles()->GetFooterCellParams(nullptr, Column(), -1, fSummaryItem, AParams);
 }
 
 int TkvGridFooterCellViewInfo::GetBestFitWidth() {
@@ -161,9 +161,9 @@ bool TkvGridFooterCellViewInfo::MouseDown(TkvCustomGridHitTest* AHitTest, TMouse
 }
 
 void TkvGridRowFooterCellViewInfo::GetViewParams(TkvViewParams& AParams) {
-  const int index = SummaryItem()->Sorted() ? TkvGridTableViewStyles::IndexGroupFooterSortedSummary
-                                         : TkvGridTableViewStyles::IndexFooter;
-  TableView()->Styles()->GetViewParams(index, Column(), nullptr, AParams);
+  auto* footer = static_cast<TkvGridRowFooterViewInfo*>(Footer());
+  TableView()->Styles()->GetFooterCellParams(dynamic_cast<TkvCustomGridRow*>(footer->GridRecord()), Column(),
+                                             footer->GroupLevel(), SummaryItem(), AParams);
 }
 
 // A failed group footer text shows nothing.
@@ -681,7 +681,7 @@ void TkvGridIndicatorHeaderItemViewInfo::GetHintTextBounds(const TPoint&, TRect&
 }
 
 void TkvGridIndicatorHeaderItemViewInfo::GetViewParams(TkvViewParams& AParams) {
-  Indicator()->TableView()->Styles()->GetViewParams(TkvGridTableViewStyles::IndexHeader, nullptr, nullptr, AParams);
+  Indicator()->TableView()->Styles()->GetHeaderParams(nullptr, AParams);
 }
 
 TkvGridIndicatorRowItemViewInfo::~TkvGridIndicatorRowItemViewInfo() {

@@ -509,7 +509,7 @@ void TkvGridColumnHeaderViewInfo::GetText(String& AText) {
 void TkvGridColumnHeaderViewInfo::GetTextBounds(TRect& R) { R = fTextAreaBounds; }
 
 void TkvGridColumnHeaderViewInfo::GetViewParams(TkvViewParams& AParams) {
-  TableView()->Styles()->GetViewParams(TkvGridTableViewStyles::IndexHeader, fColumn, nullptr, AParams);
+  fColumn->Styles()->GetHeaderParams(AParams);
 }
 
 bool TkvGridColumnHeaderViewInfo::HasHint() { return TableView()->OptionsBehavior()->ColumnHeaderHints(); }

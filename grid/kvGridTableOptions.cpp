@@ -25,6 +25,9 @@ IMPLEMENT_CLASS(TkvCustomGridTableItemStyles)
 IMPLEMENT_CLASS(TkvGridCellPos)
 IMPLEMENT_CLASS(TkvGridDataCellPos)
 
+TkvGridCellPos::TkvGridCellPos(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem)
+    : Record(ARecord), Item(AItem), Content(AItem) {}
+
 namespace {
 
 TkvCustomGridTableView* TableViewOf(const TkvCustomGridOptions* AOptions) {
@@ -566,7 +569,7 @@ void TkvCustomGridTableViewStyles::GetDefaultViewParams(int AIndex, TObject* ADa
       view ? view->GetLookAndFeelPainter() : TkvCustomLookAndFeelPainter::Painter();
   // Inactive and Selection keep the cell's font and bitmap, in their own colours.
   auto cellContent = [&] {
-    if (auto* pos = dynamic_cast<TkvGridCellPos*>(AData)) GetContentParams(pos->Record, pos->Item, AParams);
+    if (auto* pos = dynamic_cast<TkvGridCellPos*>(AData)) GetContentParams(pos->Record, pos->Content, AParams);
   };
   switch (AIndex) {
     case IndexContent:
@@ -644,12 +647,13 @@ void TkvCustomGridTableViewStyles::GetDefaultCellContentParams(TkvCustomGridReco
   GetRecordContentParams(ARecord, AItem, AParams);
 }
 
-void TkvCustomGridTableViewStyles::GetSelectionParams(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem,
+void TkvCustomGridTableViewStyles::GetSelectionParams(TkvCustomGridRecord* ARecord, TObject* AItem,
                                                       TkvViewParams& AParams) {
   TkvCustomGridTableView* view = TableView();
   const int index = view && view->IsSelectionActive(ARecord) ? IndexSelection : IndexInactive;
   if (ARecord) {
-    TkvGridCellPos pos(ARecord, AItem);
+    TkvGridCellPos pos(ARecord, dynamic_cast<TkvCustomGridTableItem*>(AItem));
+    pos.Content = AItem;
     GetViewParams(index, &pos, nullptr, AParams);
   } else {
     GetViewParams(index, nullptr, nullptr, AParams);

@@ -697,12 +697,64 @@ void TkvGridTableViewStyles::GetGroupSummaryParams(TkvGridGroupRow* ARow, TkvDat
   GetViewParams(IndexGroupSummary, ARow, style, AParams);
 }
 
+void TkvGridTableViewStyles::GetFooterCellParams(TkvCustomGridRow* ARow, TkvGridColumn* AColumn,
+                                                 int AFooterGroupLevel, TkvDataSummaryItem* ASummaryItem,
+                                                 TkvViewParams& AParams) {
+  if (AFooterGroupLevel != -1 && ASummaryItem && ASummaryItem->Sorted()) {
+    TkvGridRowFooterCellPos cell(ARow, AColumn, AFooterGroupLevel, ASummaryItem);
+    GetViewParams(IndexGroupFooterSortedSummary, &cell, nullptr, AParams);
+  } else if (AColumn) {
+    AColumn->Styles()->GetFooterParams(ARow, AFooterGroupLevel, ASummaryItem, AParams);
+  } else {
+    GetFooterParams(ARow, nullptr, AFooterGroupLevel, ASummaryItem, AParams);
+  }
+}
+
+void TkvGridTableViewStyles::GetGroupSummaryCellParams(TkvGridGroupRow* ARow, TkvDataSummaryItem* ASummaryItem,
+                                                       TkvViewParams& AParams) {
+  auto* items = ARow ? dynamic_cast<TkvDataGroupSummaryItems*>(ARow->GetGroupSummaryItems()) : nullptr;
+  if (!fSortedSummaryLookup && ASummaryItem && items && items->GetSortedItem() == ASummaryItem) {
+    fSortedSummaryLookup = true;
+    TkvGridGroupSummaryInfo info(ARow, ASummaryItem);
+    try {
+      GetViewParams(IndexGroupSortedSummary, &info, nullptr, AParams);
+    } catch (...) {
+      fSortedSummaryLookup = false;
+      throw;
+    }
+    fSortedSummaryLookup = false;
+    return;
+  }
+  if (auto* column = ASummaryItem ? dynamic_cast<TkvGridColumn*>(ASummaryItem->GetItemLink()) : nullptr)
+    column->Styles()->GetGroupSummaryParams(ARow, ASummaryItem, AParams);
+  else
+    GetGroupSummaryParams(ARow, ASummaryItem, AParams);
+}
+
+void TkvGridTableViewStyles::GetGroupSummaryCellContentParams(TkvGridGroupRow* ARow, TkvDataSummaryItem* ASummaryItem,
+                                                              TkvViewParams& AParams) {
+  TkvGridTableView* view = GridTableView();
+  if (view && ARow && view->IsCellDrawnSelected(ARow, nullptr, nullptr, false)) {
+    // The selection keeps the summary cell's font: its defaults ask the
+    // content of the row for the item, or for the row's summary items.
+    TObject* content = ASummaryItem;
+    if (!content) content = ARow->GetGroupSummaryItems();
+    GetSelectionParams(ARow, content, AParams);
+  } else {
+    GetGroupSummaryCellParams(ARow, ASummaryItem, AParams);
+  }
+}
+
 void TkvGridTableViewStyles::GetContentParams(TkvCustomGridRecord* ARecord, TObject* AItem, TkvViewParams& AParams) {
   TkvGridTableView* view = GridTableView();
-  if (AItem && view && AItem == view->Preview()->Column())
+  if (AItem && view && AItem == view->Preview()->Column()) {
     GetPreviewParams(ARecord, view->Preview()->Column(), AParams);
-  else
+  } else if (dynamic_cast<TkvDataSummaryItem*>(AItem) || dynamic_cast<TkvDataSummaryItems*>(AItem)) {
+    GetGroupSummaryCellParams(dynamic_cast<TkvGridGroupRow*>(ARecord), dynamic_cast<TkvDataSummaryItem*>(AItem),
+                              AParams);
+  } else {
     TkvCustomGridTableViewStyles::GetContentParams(ARecord, AItem, AParams);
+  }
 }
 
 void TkvGridTableViewStyles::GetRecordContentParams(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem,
@@ -747,7 +799,16 @@ void TkvGridTableViewStyles::GetDefaultViewParams(int AIndex, TObject* AData, Tk
       AParams.TextColor = painter->DefaultColor16();
       break;
     case IndexGroupFooterSortedSummary:
-      GetFooterParams(nullptr, nullptr, -1, nullptr, AParams);
+      if (auto* cell = dynamic_cast<TkvGridRowFooterCellPos*>(AData); cell && cell->Column)
+        cell->Column->Styles()->GetFooterParams(cell->Row, cell->FooterGroupLevel, cell->SummaryItem, AParams);
+      else if (cell)
+        GetFooterParams(cell->Row, nullptr, cell->FooterGroupLevel, cell->SummaryItem, AParams);
+      else
+        GetFooterParams(nullptr, nullptr, -1, nullptr, AParams);
+      break;
+    case IndexGroupSortedSummary:
+      if (auto* info = dynamic_cast<TkvGridGroupSummaryInfo*>(AData))
+        GetGroupSummaryCellParams(info->Row, info->SummaryItem, AParams);
       break;
     case IndexGroupSummary:
       GetRecordContentParams(record, nullptr, AParams);
@@ -1035,19 +1096,22 @@ void TkvGridColumnStyles::GetDefaultViewParams(int AIndex, TObject* AData, TkvVi
     TkvCustomGridTableItemStyles::GetDefaultViewParams(AIndex, AData, AParams);
     return;
   }
+  // The view's lookups for the same cell, so that its events are heard too.
   TkvGridTableViewStyles* styles = view->Styles();
   switch (AIndex) {
-    case IndexFooter: {
-      auto* cell = dynamic_cast<TkvGridRowFooterCellPos*>(AData);
-      styles->GetViewParams(TkvGridTableViewStyles::IndexFooter, cell ? cell->Row : nullptr, nullptr, AParams);
+    case IndexFooter:
+      if (auto* cell = dynamic_cast<TkvGridRowFooterCellPos*>(AData))
+        styles->GetFooterParams(cell->Row, Column(), cell->FooterGroupLevel, cell->SummaryItem, AParams);
+      else
+        styles->GetFooterParams(nullptr, Column(), -1, nullptr, AParams);
       break;
-    }
-    case IndexGroupSummary: {
-      auto* info = dynamic_cast<TkvGridGroupSummaryInfo*>(AData);
-      styles->GetViewParams(TkvGridTableViewStyles::IndexGroupSummary, info ? info->Row : nullptr, nullptr, AParams);
+    case IndexGroupSummary:
+      if (auto* info = dynamic_cast<TkvGridGroupSummaryInfo*>(AData))
+        styles->GetGroupSummaryParams(info->Row, info->SummaryItem, AParams);
+      else
+        styles->GetGroupSummaryParams(nullptr, nullptr, AParams);
       break;
-    }
-    case IndexHeader: styles->GetViewParams(TkvGridTableViewStyles::IndexHeader, Column(), nullptr, AParams); break;
+    case IndexHeader: styles->GetHeaderParams(Column(), AParams); break;
     default: TkvCustomGridTableItemStyles::GetDefaultViewParams(AIndex, AData, AParams); break;
   }
 }
@@ -1330,7 +1394,7 @@ int TkvGridColumn::MeasureTextWidth(const String& AText, TFont* AFont) {
 int TkvGridColumn::GetHeaderBestFitWidth() {
   TkvGridTableView* view = GetGridView();
   TkvViewParams params;
-  view->Styles()->GetViewParams(TkvGridTableViewStyles::IndexHeader, this, nullptr, params);
+  Styles()->GetHeaderParams(params);
   TkvLookAndFeelPainterClass painter = view->GetLookAndFeelPainter();
   const int borders = painter ? 2 * painter->HeaderBorderWidth() : 0;
   return MeasureTextWidth(GetCaption(), params.Font) + 4 + borders;
@@ -1339,11 +1403,12 @@ int TkvGridColumn::GetHeaderBestFitWidth() {
 int TkvGridColumn::GetFooterBestFitWidth() {
   TkvGridTableView* view = GetGridView();
   TkvDataSummary* summary = view->DataController()->Summary();
-  TkvViewParams params;
-  view->Styles()->GetViewParams(TkvGridTableViewStyles::IndexFooter, nullptr, nullptr, params);
   int width = 0;
   for (int i = 0; i < summary->FooterSummaryItems()->Count(); ++i) {
-    if (summary->FooterSummaryItems()->GetItem(i)->GetItemLink() != this) continue;
+    TkvDataSummaryItem* item = summary->FooterSummaryItems()->GetItem(i);
+    if (item->GetItemLink() != this) continue;
+    TkvViewParams params;
+    view->Styles()->GetFooterCellParams(nullptr, this, -1, item, params);
     String text;
     summary->GetFooterSummaryText(i, text);
     width = std::max(width, MeasureTextWidth(text, params.Font) + 4);

@@ -462,11 +462,22 @@ class TkvGridTableViewStyles : public TkvCustomGridTableViewStyles {
                        TkvDataSummaryItem* ASummaryItem, TkvViewParams& AParams);
   // The event only with a row; it hears the summary item's column.
   void GetGroupSummaryParams(TkvGridGroupRow* ARow, TkvDataSummaryItem* ASummaryItem, TkvViewParams& AParams);
+  // A footer cell: a group footer's sorted summary takes GroupFooterSortedSummary,
+  // any other the column's footer lookup (the view's without a column).
+  void GetFooterCellParams(TkvCustomGridRow* ARow, TkvGridColumn* AColumn, int AFooterGroupLevel,
+                           TkvDataSummaryItem* ASummaryItem, TkvViewParams& AParams);
+  // A group summary cell: the group's sorted summary takes GroupSortedSummary,
+  // a summary of a column the column's lookup, any other GroupSummary.
+  void GetGroupSummaryCellParams(TkvGridGroupRow* ARow, TkvDataSummaryItem* ASummaryItem, TkvViewParams& AParams);
+  // The selection's look while the row is drawn selected, else the cell's.
+  void GetGroupSummaryCellContentParams(TkvGridGroupRow* ARow, TkvDataSummaryItem* ASummaryItem,
+                                        TkvViewParams& AParams);
   // With a record, the event hears the record's own level.
   void GetGroupParams(TkvCustomGridRecord* ARecord, int ALevel, TkvViewParams& AParams);
   void GetPreviewParams(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem, TkvViewParams& AParams);
 
-  // The preview column's content is the preview's.
+  // The preview column's content is the preview's; a summary item's, or a
+  // summary collection's, is the record's group summary cell.
   void GetContentParams(TkvCustomGridRecord* ARecord, TObject* AItem, TkvViewParams& AParams) override;
   // A group row's content is its group's.
   void GetRecordContentParams(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem,
@@ -483,6 +494,9 @@ class TkvGridTableViewStyles : public TkvCustomGridTableViewStyles {
   TkvGridGetGroupSummaryStyleEvent fOnGetGroupSummaryStyle;
   TkvGridGetHeaderStyleEvent fOnGetHeaderStyle;
   TkvGridGetCellStyleEvent fOnGetPreviewStyle;
+  // Set while GroupSortedSummary is resolved: its defaults are the cell's
+  // own lookup without the sorted-summary step.
+  bool fSortedSummaryLookup = false;
 };
 
 // A style sheet for table views.

@@ -757,8 +757,9 @@ TEST_F(TableFixture, AColumnsFooterGroupSummaryAndHeaderStylesStandBeforeTheView
   auto* own = static_cast<TkvGridColumnStyles*>(column->Styles());
   TkvGridTableViewStyles* styles = view->Styles();
 
-  // What the column's events heard.
+  // What the column's events heard while asked here (a layout asks too).
   std::vector<String> heard;
+  bool asking = false;
   auto named = [&](TColor AColor) { return newStyle(AColor); };
   TkvStyle* byEvent = named(clYellow);
   struct Chain {
@@ -777,12 +778,12 @@ TEST_F(TableFixture, AColumnsFooterGroupSummaryAndHeaderStylesStandBeforeTheView
        [&] {
          own->SetOnGetFooterStyleEx(TkvGridGetFooterStyleExEvent::Function(
              [&](TkvGridTableView* AView, TkvCustomGridRow* ARow, TkvGridColumn* AColumn, int ALevel, TkvStyle*&) {
-               heard.push_back(String("ex") + (AView == view && ARow == group && AColumn == column && ALevel == 0 ? " ok" : ""));
+               if (asking) heard.push_back(String("ex") + (AView == view && ARow == group && AColumn == column && ALevel == 0 ? " ok" : ""));
              },
              &heard));
          own->SetOnGetFooterSummaryStyle(TkvGridGetFooterSummaryStyleEvent::Function(
              [&](TkvGridTableView*, TkvCustomGridRow*, TkvGridColumn*, int, TkvDataSummaryItem* AItem, TkvStyle*& AStyle) {
-               heard.push_back(AItem == summaryItem ? "summary ok" : "summary");
+               if (asking) heard.push_back(AItem == summaryItem ? "summary ok" : "summary");
                AStyle = byEvent;
              },
              &heard));
@@ -797,7 +798,7 @@ TEST_F(TableFixture, AColumnsFooterGroupSummaryAndHeaderStylesStandBeforeTheView
        [&] {
          own->SetOnGetHeaderStyle(TkvGridGetHeaderStyleEvent::Function(
              [&](TkvGridTableView* AView, TkvGridColumn* AColumn, TkvStyle*& AStyle) {
-               heard.push_back(AView == view && AColumn == column ? "header ok" : "header");
+               if (asking) heard.push_back(AView == view && AColumn == column ? "header ok" : "header");
                AStyle = byEvent;
              },
              &heard));
@@ -812,25 +813,33 @@ TEST_F(TableFixture, AColumnsFooterGroupSummaryAndHeaderStylesStandBeforeTheView
        [&] {
          own->SetOnGetGroupSummaryStyle(TkvGridGetGroupSummaryStyleEvent::Function(
              [&](TkvGridTableView*, TkvGridGroupRow* ARow, TkvGridColumn* AColumn, TkvDataSummaryItem*, TkvStyle*& AStyle) {
-               heard.push_back(ARow == group && AColumn == column ? "group ok" : "group");
+               if (asking) heard.push_back(ARow == group && AColumn == column ? "group ok" : "group");
                AStyle = byEvent;
              },
              &heard));
        }},
   };
+  auto color = [&](const Chain& c) {
+    asking = true;
+    const TColor result = c.color();
+    asking = false;
+    return result;
+  };
   for (const Chain& c : chains) {
     c.viewStyle();
-    EXPECT_EQ(c.color(), clRed) << c.what << ": the view's style";
+    EXPECT_EQ(color(c), clRed) << c.what << ": the view's style";
     c.columnStyle();
-    EXPECT_EQ(c.color(), clBlue) << c.what << ": the column's style";
+    EXPECT_EQ(color(c), clBlue) << c.what << ": the column's style";
     c.columnEvent();
-    EXPECT_EQ(c.color(), clYellow) << c.what << ": the column's event";
+    EXPECT_EQ(color(c), clYellow) << c.what << ": the column's event";
   }
   EXPECT_EQ(heard, (std::vector<String>{"ex ok", "summary ok", "header ok", "group ok"}));
   // Without a row the group summary event is not asked.
   heard.clear();
   TkvViewParams params;
+  asking = true;
   own->GetGroupSummaryParams(nullptr, summaryItem, params);
+  asking = false;
   EXPECT_TRUE(heard.empty());
 
   // Assigning copies the three styles and the events.
@@ -849,6 +858,13 @@ TEST_F(TableFixture, AColumnsFooterGroupSummaryAndHeaderStylesStandBeforeTheView
   EXPECT_TRUE(view->changes.empty()) << "the same handler again";
   copied->SetOnGetHeaderStyle(TkvGridGetHeaderStyleEvent());
   EXPECT_EQ(view->changes, std::vector<int>{0});
+  // The handlers go before what they name.
+  for (TkvGridColumnStyles* s : {own, copied}) {
+    s->SetOnGetFooterStyleEx({});
+    s->SetOnGetFooterSummaryStyle({});
+    s->SetOnGetGroupSummaryStyle({});
+    s->SetOnGetHeaderStyle({});
+  }
 }
 
 TEST_F(TableFixture, ANewColumnHasItsDefaults) {
@@ -1458,6 +1474,7 @@ TEST_F(TableStylesFixture, GroupRowsOfTheOfficeStyleAndTheEventsThatNameAStyle) 
       },
       &heard));
   styles->SetHeader(NewStyle(clYellow));
+  heard.clear();  // what the layout asked
   TkvViewParams params;
   styles->GetHeaderParams(column, params);
   EXPECT_EQ(params.Color, clMaroon);
@@ -1477,9 +1494,9 @@ TEST_F(TableStylesFixture, GroupRowsOfTheOfficeStyleAndTheEventsThatNameAStyle) 
         if (AColumn == column) AStyle = summaryStyle;
       },
       &summaryStyle));
-  heard.clear();
   view->DataController()->Summary()->FooterSummaryItems()->Add();
   TkvDataSummaryItem* footerItem = view->DataController()->Summary()->FooterSummaryItems()->GetItem(0);
+  heard.clear();  // the layout the new item asked for heard the header's
   styles->GetFooterParams(nullptr, column, 1, footerItem, params);
   EXPECT_EQ(params.Color, clNavy);
   styles->GetFooterParams(nullptr, column, 1, nullptr, params);
@@ -1499,6 +1516,13 @@ TEST_F(TableStylesFixture, GroupRowsOfTheOfficeStyleAndTheEventsThatNameAStyle) 
   EXPECT_EQ(other->Styles()->Header(), styles->Header());
   EXPECT_TRUE(other->Styles()->OnGetHeaderStyle() == styles->OnGetHeaderStyle());
   EXPECT_TRUE(other->Styles()->OnGetPreviewStyle() == styles->OnGetPreviewStyle());
+  // The handlers go before what they name.
+  for (TkvGridTableViewStyles* s : {styles, other->Styles()}) {
+    s->SetOnGetHeaderStyle({});
+    s->SetOnGetGroupStyle({});
+    s->SetOnGetFooterStyleEx({});
+    s->SetOnGetFooterSummaryStyle({});
+  }
 }
 
 TEST_F(TableStylesFixture, AGroupRowsContentIsItsGroupsAndItsSummariesHearTheirColumn) {
@@ -1532,6 +1556,192 @@ TEST_F(TableStylesFixture, AGroupRowsContentIsItsGroupsAndItsSummariesHearTheirC
   styles->GetGroupSummaryParams(nullptr, item, params);
   EXPECT_EQ(params.Color, clAqua) << "without a row no event and the view's content";
   EXPECT_EQ(heard, std::vector<TkvGridColumn*>{column});
+}
+
+// A group row of `column`'s summaries, grouped by a second column.
+struct SummaryStylesFixture : TableStylesFixture {
+  TkvGridColumn* grouped = view->CreateColumn();
+  TkvGridGroupRow* group = nullptr;
+  TkvDataSummaryItem* groupItem = nullptr;
+  TkvDataSummaryItem* footerItem = nullptr;
+  TkvGridColumnStyles* own = static_cast<TkvGridColumnStyles*>(column->Styles());
+  void SetUp() override {
+    TableStylesFixture::SetUp();
+    grouped->SetGroupIndex(0);
+    column->Summary()->SetGroupKind(skCount);
+    column->Summary()->SetFooterKind(skSum);
+    TkvDataSummary* summary = view->DataController()->Summary();
+    groupItem = summary->DefaultGroupSummaryItems()->GetItem(0);
+    footerItem = summary->FooterSummaryItems()->GetItem(0);
+    group = dynamic_cast<TkvGridGroupRow*>(Record(0));
+  }
+  void TearDown() override {
+    // The handlers go before what they name.
+    styles->SetOnGetFooterStyleEx({});
+    styles->SetOnGetGroupSummaryStyle({});
+    styles->SetOnGetHeaderStyle({});
+    own->SetOnGetFooterStyleEx({});
+    own->SetOnGetGroupSummaryStyle({});
+    own->SetOnGetHeaderStyle({});
+  }
+};
+
+TEST_F(SummaryStylesFixture, AColumnsLookupsAskTheColumnThenTheViewEventsThenTheViewStyles) {
+  using S = TkvGridTableViewStyles;
+  ASSERT_NE(group, nullptr);
+  // Each step of the chain is set in turn, from the defaults up; the later
+  // step wins.
+  std::vector<String> heard;
+  struct Link {
+    const char* what;
+    TColor defaults;
+    std::function<void(TkvViewParams&)> lookup;
+    int viewIndex, columnIndex;
+    std::function<void(TkvStyle*)> viewEvent, columnEvent;
+  };
+  const Link links[] = {
+      {"footer", painter->DefaultColor10(), [&](TkvViewParams& P) { own->GetFooterParams(group, 0, footerItem, P); },
+       S::IndexFooter, TkvGridColumnStyles::IndexFooter,
+       [&](TkvStyle* AStyle) {
+         styles->SetOnGetFooterStyleEx(TkvGridGetFooterStyleExEvent::Function(
+             [&, AStyle](TkvGridTableView*, TkvCustomGridRow* ARow, TkvGridColumn* AColumn, int ALevel, TkvStyle*& A) {
+               heard.push_back(String("view footer") + (ARow == group && AColumn == column && ALevel == 0 ? " ok" : ""));
+               A = AStyle;
+             },
+             &heard));
+       },
+       [&](TkvStyle* AStyle) {
+         own->SetOnGetFooterStyleEx(TkvGridGetFooterStyleExEvent::Function(
+             [AStyle](TkvGridTableView*, TkvCustomGridRow*, TkvGridColumn*, int, TkvStyle*& A) { A = AStyle; }, &heard));
+       }},
+      {"group summary", painter->DefaultColor13(),
+       [&](TkvViewParams& P) { own->GetGroupSummaryParams(group, groupItem, P); }, S::IndexGroupSummary,
+       TkvGridColumnStyles::IndexGroupSummary,
+       [&](TkvStyle* AStyle) {
+         styles->SetOnGetGroupSummaryStyle(TkvGridGetGroupSummaryStyleEvent::Function(
+             [&, AStyle](TkvGridTableView*, TkvGridGroupRow* ARow, TkvGridColumn* AColumn, TkvDataSummaryItem* AItem,
+                         TkvStyle*& A) {
+               heard.push_back(String("view group summary") +
+                               (ARow == group && AColumn == column && AItem == groupItem ? " ok" : ""));
+               A = AStyle;
+             },
+             &heard));
+       },
+       [&](TkvStyle* AStyle) {
+         own->SetOnGetGroupSummaryStyle(TkvGridGetGroupSummaryStyleEvent::Function(
+             [AStyle](TkvGridTableView*, TkvGridGroupRow*, TkvGridColumn*, TkvDataSummaryItem*, TkvStyle*& A) {
+               A = AStyle;
+             },
+             &heard));
+       }},
+      {"header", painter->DefaultColor17(), [&](TkvViewParams& P) { own->GetHeaderParams(P); }, S::IndexHeader,
+       TkvGridColumnStyles::IndexHeader,
+       [&](TkvStyle* AStyle) {
+         styles->SetOnGetHeaderStyle(TkvGridGetHeaderStyleEvent::Function(
+             [&, AStyle](TkvGridTableView*, TkvGridColumn* AColumn, TkvStyle*& A) {
+               heard.push_back(String("view header") + (AColumn == column ? " ok" : ""));
+               A = AStyle;
+             },
+             &heard));
+       },
+       [&](TkvStyle* AStyle) {
+         own->SetOnGetHeaderStyle(TkvGridGetHeaderStyleEvent::Function(
+             [AStyle](TkvGridTableView*, TkvGridColumn*, TkvStyle*& A) { A = AStyle; }, &heard));
+       }},
+  };
+  for (const Link& l : links) {
+    SCOPED_TRACE(l.what);
+    auto color = [&] {
+      TkvViewParams params;
+      heard.clear();
+      l.lookup(params);
+      return params.Color;
+    };
+    EXPECT_EQ(color(), l.defaults) << "the defaults";
+    styles->SetStyle(l.viewIndex, NewStyle(clRed));
+    EXPECT_EQ(color(), clRed) << "the view's style";
+    l.viewEvent(NewStyle(clGreen));
+    EXPECT_EQ(color(), clGreen) << "the view's event";
+    EXPECT_EQ(heard, std::vector<String>{String("view ") + l.what + " ok"});
+    own->SetStyle(l.columnIndex, NewStyle(clBlue));
+    EXPECT_EQ(color(), clBlue) << "the column's style";
+    l.columnEvent(NewStyle(clYellow));
+    EXPECT_EQ(color(), clYellow) << "the column's event";
+  }
+}
+
+TEST_F(SummaryStylesFixture, FooterAndGroupSummaryCellsTakeTheSortedSummaryStylesAndTheirColumns) {
+  ASSERT_NE(group, nullptr);
+  TkvDataSummaryItem* unlinked = view->DataController()->Summary()->DefaultGroupSummaryItems()->Add();
+  styles->SetFooter(NewStyle(clRed));
+  styles->SetGroupSummary(NewStyle(clMaroon));
+  own->SetFooter(NewStyle(clBlue));
+  own->SetGroupSummary(NewStyle(clNavy));
+  TkvStyle* sortedFooter = NewStyle(clLime);
+  TkvStyle* sortedGroup = NewStyle(clAqua);
+  struct Case {
+    const char* what;
+    bool sorted;
+    TkvStyle *sortedFooterStyle, *sortedGroupStyle;
+    std::function<void(TkvViewParams&)> lookup;
+    TColor want;
+  };
+  const Case cases[] = {
+      {"the view's footer cell of a column", false, nullptr, nullptr,
+       [&](TkvViewParams& P) { styles->GetFooterCellParams(nullptr, column, -1, footerItem, P); }, clBlue},
+      {"a footer cell without a column", false, nullptr, nullptr,
+       [&](TkvViewParams& P) { styles->GetFooterCellParams(nullptr, nullptr, -1, footerItem, P); }, clRed},
+      {"a group footer's unsorted summary", false, sortedFooter, nullptr,
+       [&](TkvViewParams& P) { styles->GetFooterCellParams(group, column, 0, groupItem, P); }, clBlue},
+      {"a group footer's sorted summary", true, sortedFooter, nullptr,
+       [&](TkvViewParams& P) { styles->GetFooterCellParams(group, column, 0, groupItem, P); }, clLime},
+      {"a sorted summary without its style: the column's footer", true, nullptr, nullptr,
+       [&](TkvViewParams& P) { styles->GetFooterCellParams(group, column, 0, groupItem, P); }, clBlue},
+      {"the view's footer never takes the sorted style", true, sortedFooter, nullptr,
+       [&](TkvViewParams& P) { styles->GetFooterCellParams(nullptr, column, -1, groupItem, P); }, clBlue},
+      {"an unsorted group summary: its column's", false, nullptr, sortedGroup,
+       [&](TkvViewParams& P) { styles->GetGroupSummaryCellParams(group, groupItem, P); }, clNavy},
+      {"the sorted group summary", true, nullptr, sortedGroup,
+       [&](TkvViewParams& P) { styles->GetGroupSummaryCellParams(group, groupItem, P); }, clAqua},
+      {"the sorted one without its style: its column's", true, nullptr, nullptr,
+       [&](TkvViewParams& P) { styles->GetGroupSummaryCellParams(group, groupItem, P); }, clNavy},
+      {"a summary of no column: the view's", false, nullptr, sortedGroup,
+       [&](TkvViewParams& P) { styles->GetGroupSummaryCellParams(group, unlinked, P); }, clMaroon},
+      {"the content of a summary item is its cell's", true, nullptr, sortedGroup,
+       [&](TkvViewParams& P) { styles->GetContentParams(group, groupItem, P); }, clAqua},
+      {"the content of the summary items is the view's group summary", true, nullptr, sortedGroup,
+       [&](TkvViewParams& P) { styles->GetContentParams(group, group->GetGroupSummaryItems(), P); }, clMaroon},
+      {"an unselected row's summary cell content", false, nullptr, nullptr,
+       [&](TkvViewParams& P) { styles->GetGroupSummaryCellContentParams(group, groupItem, P); }, clNavy},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    groupItem->SetSorted(c.sorted);
+    styles->SetGroupFooterSortedSummary(c.sortedFooterStyle);
+    styles->SetGroupSortedSummary(c.sortedGroupStyle);
+    TkvViewParams params;
+    c.lookup(params);
+    EXPECT_EQ(params.Color, c.want);
+  }
+
+  // A row drawn selected shows its summary cells in the selection's colours
+  // with the cell's font.
+  TFont font;
+  font.SetName("Summed");
+  TkvStyle* withFont = NewStyle(clNavy);
+  withFont->SetFont(&font);
+  own->SetGroupSummary(withFont);
+  groupItem->SetSorted(false);
+  view->TableController()->SetDragHighlightedRecord(group);
+  for (TkvDataSummaryItem* item : {groupItem, static_cast<TkvDataSummaryItem*>(nullptr)}) {
+    TkvViewParams params;
+    styles->GetGroupSummaryCellContentParams(group, item, params);
+    EXPECT_EQ(params.Color, painter->DefaultColor35());
+    EXPECT_EQ(params.TextColor, painter->DefaultColor36());
+    ASSERT_NE(params.Font, nullptr);
+    EXPECT_EQ(params.Font->Name(), item ? "Summed" : grid->Font()->Name()) << "the item's cell, or the row's summaries";
+  }
+  view->TableController()->SetDragHighlightedRecord(nullptr);
 }
 
 }  // namespace
