@@ -560,6 +560,8 @@ class TkvCustomGridTablePainter : public TkvCustomGridPainter {
 
   // Not while designing nor over a background bitmap or the no-data text.
   virtual bool CanScrollByCopy();
+  // The filter box part's place in the paint order.
+  virtual void DrawFilterBox() {}
   virtual void DrawNoDataInfoText();
   virtual void DrawNavigator();
   virtual void DrawRecords();

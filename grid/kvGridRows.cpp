@@ -161,6 +161,10 @@ bool TkvGridDataCellViewInfo::HasHitTestPoint(const TPoint& P) {
 
 bool TkvGridDataCellViewInfo::CanPaint() { return !fIsMergedInto && TkvGridTableDataCellViewInfo::CanPaint(); }
 
+TkvCustomGridCellPainterClass TkvGridDataCellViewInfo::GetPainterClass() {
+  return TkvGridDataCellPainter::StaticClass();
+}
+
 bool TkvGridDataCellViewInfo::GetDrawnSelected() {
   if (TkvGridTableDataCellViewInfo::GetDrawnSelected()) return true;
   if (fMergedCells.empty()) return false;
@@ -443,12 +447,8 @@ void TkvGridDataRowViewInfo::GetItemCellBounds(TkvCustomGridTableItem* AItem, TR
     TkvCustomGridRowViewInfo::GetItemCellBounds(AItem, R);
 }
 
-void TkvGridDataRowViewInfo::Paint(TkvCanvas* ACanvas) {
-  TkvCustomGridRowViewInfo::Paint(ACanvas);
-  if (fCellsArea->Calculated() && fCellsArea->GetVisible()) fCellsArea->Paint(ACanvas);
-  for (auto& cell : fCells)
-    if (cell && cell->Calculated() && cell->CanPaint()) cell->Paint(ACanvas);
-  if (fPreviewCell && fPreviewCell->Calculated()) fPreviewCell->Paint(ACanvas);
+TkvCustomGridCellPainterClass TkvGridDataRowViewInfo::GetPainterClass() {
+  return TkvGridDataRowPainter::StaticClass();
 }
 
 // ---------------------------------------------------------------------------
@@ -456,6 +456,10 @@ void TkvGridDataRowViewInfo::Paint(TkvCanvas* ACanvas) {
 // ---------------------------------------------------------------------------
 
 TkvGridSpecialRowOptions* TkvGridNewItemRowViewInfo::GetSpecialRowOptions() { return TableView()->NewItemRow(); }
+
+TkvCustomGridCellPainterClass TkvGridNewItemRowViewInfo::GetPainterClass() {
+  return TkvGridNewItemRowPainter::StaticClass();
+}
 
 bool TkvGridNewItemRowViewInfo::ShowInfoText() {
   TkvCustomGridRecord* record = GridRecord();
@@ -529,6 +533,10 @@ int TkvGridExpandButtonCellViewInfo::CalculateHeight() {
 
 void TkvGridExpandButtonCellViewInfo::GetViewParams(TkvViewParams& AParams) {
   TableView()->Styles()->GetViewParams(TkvCustomGridViewStyles::IndexBackground, GridRecord(), nullptr, AParams);
+}
+
+TkvCustomGridCellPainterClass TkvGridExpandButtonCellViewInfo::GetPainterClass() {
+  return TkvGridExpandButtonCellPainter::StaticClass();
 }
 
 TkvBorders TkvGridDetailsAreaViewInfo::GetBorders() {
@@ -648,11 +656,8 @@ void TkvGridMasterDataRowViewInfo::GetExpandButtonBounds(TRect& R) {
   R.Bottom = R.Top + size;
 }
 
-void TkvGridMasterDataRowViewInfo::Paint(TkvCanvas* ACanvas) {
-  TkvGridDataRowViewInfo::Paint(ACanvas);
-  if (fExpandButtonCell->Calculated()) fExpandButtonCell->Paint(ACanvas);
-  if (fDetailsArea && fDetailsArea->Calculated()) fDetailsArea->Paint(ACanvas);
-  if (fDetailsSite) fDetailsSite->PaintSite(ACanvas);
+TkvCustomGridCellPainterClass TkvGridMasterDataRowViewInfo::GetPainterClass() {
+  return TkvGridMasterDataRowPainter::StaticClass();
 }
 
 // ---------------------------------------------------------------------------
@@ -806,6 +811,10 @@ bool TkvGridDetailsSiteViewInfo::LevelHasData(TkvGridLevel* ALevel) {
 bool TkvGridDetailsSiteViewInfo::TabsUseHotkeys() {
   TkvCustomGridRecord* record = fMasterDataRow->GridRecord();
   return record && record->IsFocused();
+}
+
+TkvGridDetailsSiteTabsPainterClass TkvGridMasterDataRowDetailsSiteLeftTabsViewInfo::GetTabsPainterClass() const {
+  return TkvGridMasterDataRowDetailsSiteTabsPainter::StaticClass();
 }
 
 void TkvGridMasterDataRowDetailsSiteLeftTabsViewInfo::AdjustTabsBounds() {

@@ -76,6 +76,7 @@ class TkvGridDataCellViewInfo : public TkvGridTableDataCellViewInfo {
   int CalculateHeight() override;
   bool HasHitTestPoint(const TPoint& P) override;
   bool CanPaint() override;
+  TkvCustomGridCellPainterClass GetPainterClass() override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   void Offset(int ADeltaX, int ADeltaY) override;
 
@@ -181,7 +182,7 @@ class TkvGridDataRowViewInfo : public TkvCustomGridRowViewInfo {
   TkvCustomGridHitTest* GetHitTest(const TPoint& P) override;
   void GetItemCellBounds(TkvCustomGridTableItem* AItem, TRect& R) override;
   void AfterRecalculation() override;
-  void Paint(TkvCanvas* ACanvas) override;
+  TkvCustomGridCellPainterClass GetPainterClass() override;
 
  protected:
   void CalculateCells();
@@ -208,6 +209,7 @@ class TkvGridNewItemRowViewInfo : public TkvGridDataRowViewInfo {
   String GetInfoText() { return GetSpecialRowOptions()->InfoText(); }
 
   bool UsesWholeHeaderWidth() override { return true; }
+  TkvCustomGridCellPainterClass GetPainterClass() override;
   // Worked out once.
   int CalculateHeight() override;
   int GetHeight() override;
@@ -249,6 +251,7 @@ class TkvGridExpandButtonCellViewInfo : public TkvGridCellViewInfo {
   int CalculateWidth() override;
   int CalculateHeight() override;
   void GetViewParams(TkvViewParams& AParams) override;
+  TkvCustomGridCellPainterClass GetPainterClass() override;
 };
 
 // The area the details site of an expanded master row covers.
@@ -295,7 +298,7 @@ class TkvGridMasterDataRowViewInfo : public TkvGridDataRowViewInfo {
   void Offset(int ADeltaX, int ADeltaY) override;
   void GetExpandButtonBounds(TRect& R) override;
   TkvCustomGridHitTest* GetHitTest(const TPoint& P) override;
-  void Paint(TkvCanvas* ACanvas) override;
+  TkvCustomGridCellPainterClass GetPainterClass() override;
   // The detail view's site follows the row's.
   void SetDetailsSiteVisible(bool AVisible);
 
@@ -367,4 +370,14 @@ class TkvGridMasterDataRowDetailsSiteLeftTabsViewInfo : public TkvGridDetailsSit
  public:
   using TkvGridDetailsSiteLeftTabsViewInfo::TkvGridDetailsSiteLeftTabsViewInfo;
   void AdjustTabsBounds() override;
+  TkvGridDetailsSiteTabsPainterClass GetTabsPainterClass() const override;
+};
+
+// The left tabs of a master row's details, with the row's bottom grid line
+// below them.
+class TkvGridMasterDataRowDetailsSiteTabsPainter : public TkvGridDetailsSiteTabsPainter {
+  DECLARE_CLASS(TkvGridMasterDataRowDetailsSiteTabsPainter, TkvGridDetailsSiteTabsPainter)
+ public:
+  using TkvGridDetailsSiteTabsPainter::TkvGridDetailsSiteTabsPainter;
+  void Paint() override;
 };

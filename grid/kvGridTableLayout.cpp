@@ -228,6 +228,10 @@ bool TkvCustomGridRowViewInfo::HasLastHorzGridLine() {
 
 int TkvCustomGridRowViewInfo::CalculateWidth() { return RowsViewInfo()->GetDataWidth(); }
 
+TkvCustomGridCellPainterClass TkvCustomGridRowViewInfo::GetPainterClass() {
+  return TkvCustomGridRowPainter::StaticClass();
+}
+
 bool TkvCustomGridRowViewInfo::GetVisible() {
   return Index() >= 0 && Index() < RowsViewInfo()->PartVisibleCount();
 }
@@ -547,7 +551,7 @@ void TkvGridRowsViewInfo::SetSiteVisible(bool AVisible) {
 }
 
 TkvCustomGridRecordsPainterClass TkvGridRowsViewInfo::GetPainterClass() const {
-  return TkvCustomGridRecordsViewInfo::GetPainterClass();
+  return TkvGridRowsPainter::StaticClass();
 }
 
 void TkvGridRowsViewInfo::AdjustRowHeight(int& AHeight) {

@@ -64,7 +64,7 @@ TkvGridViewClasses TableViewClasses() {
   classes.ViewData = TkvGridViewData::StaticClass();
   classes.ViewInfo = TkvGridTableViewInfo::StaticClass();
   classes.ViewInfoCache = TkvCustomGridTableViewInfoCache::StaticClass();
-  classes.Painter = TkvCustomGridTablePainter::StaticClass();
+  classes.Painter = TkvGridTablePainter::StaticClass();
   classes.BackgroundBitmaps = TkvGridTableBackgroundBitmaps::StaticClass();
   classes.OptionsBehavior = TkvGridTableOptionsBehavior::StaticClass();
   classes.OptionsData = TkvGridTableOptionsData::StaticClass();

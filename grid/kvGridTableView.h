@@ -1044,3 +1044,4 @@ void kvGridTableViewFinalization();
 #include "grid/kvGridTableRows.h"
 #include "grid/kvGridTableViewParts.h"
 #include "grid/kvGridTableViewLayout.h"
+#include "grid/kvGridTablePainters.h"

@@ -170,6 +170,7 @@ class TkvCustomGridRowViewInfo : public TkvCustomGridRecordViewInfo, public IkvG
   void IndicatorItemDestroyed(TkvGridIndicatorRowItemViewInfo* AItem) override;
 
   int CalculateWidth() override;
+  TkvCustomGridCellPainterClass GetPainterClass() override;
   // The group footers are made anew and laid out below the content, the
   // indicator item beside the row.
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;

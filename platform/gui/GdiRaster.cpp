@@ -622,11 +622,24 @@ BOOL Polyline(HDC dc, const TPoint* points, int count) {
   return true;
 }
 
+// Recorded as one call: the rectangle spans every point, the flags count the runs.
 BOOL PolyPolyline(HDC dc, const TPoint* points, const DWORD* counts, DWORD polylines) {
   if (!dc || !points || !counts) return false;
+  if (dc->Recording()) {
+    DWORD total = 0;
+    for (DWORD i = 0; i < polylines; ++i) total += counts[i];
+    TRect span;
+    if (total > 0) span = TRect(points[0], points[0]);
+    for (DWORD k = 1; k < total; ++k)
+      span = TRect(std::min(span.Left, points[k].X), std::min(span.Top, points[k].Y), std::max(span.Right, points[k].X),
+                   std::max(span.Bottom, points[k].Y));
+    dc->Record({"PolyPolyline", span, PenColor(*dc), {}, UINT(polylines)});
+  }
+  if (NullPen(*dc)) return true;
+  TPenPlotter pen(*dc);
   const TPoint* p = points;
   for (DWORD i = 0; i < polylines; ++i) {
-    Polyline(dc, p, int(counts[i]));
+    for (DWORD k = 0; k + 1 < counts[i]; ++k) pen.Line(dc->ToDevice(p[k]), dc->ToDevice(p[k + 1]));
     p += counts[i];
   }
   return true;

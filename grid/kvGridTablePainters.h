@@ -1,0 +1,170 @@
+// Unit kvGridTableView and unit kvGridRows, their painters: the table view's
+// painter that paints the parts in a fixed order and batches the rows' grid
+// lines into one call, the rows painter, the row painters with their cells,
+// and the painters of the column containers, their headers and the
+// indicator. Each cell painter lives for one paint of one view info. Include
+// grid/kvGridTableView.h, which brings it in.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "grid/kvGridTableView.h"
+
+class TkvCustomGridRowViewInfo;
+class TkvGridColumnContainerViewInfo;
+class TkvGridColumnHeaderViewInfo;
+class TkvGridColumnHeaderAreaViewInfo;
+class TkvGridDataRowViewInfo;
+class TkvGridNewItemRowViewInfo;
+class TkvGridMasterDataRowViewInfo;
+class TkvGridDataCellViewInfo;
+class TkvGridRowsViewInfo;
+class TkvGridTableViewInfo;
+
+// ---------------------------------------------------------------------------
+// Rows
+// ---------------------------------------------------------------------------
+
+// Paints what every row has besides its content: the group footers below
+// it, the level indents at its left, its closing grid line and the row
+// separator.
+class TkvCustomGridRowPainter : public TkvCustomGridRecordPainter {
+  DECLARE_CLASS(TkvCustomGridRowPainter, TkvCustomGridRecordPainter)
+ public:
+  using TkvCustomGridRecordPainter::TkvCustomGridRecordPainter;
+  TkvCustomGridRowViewInfo* RowViewInfo() const;
+
+  // A row's expand button goes over what the row painted.
+  bool DrawExpandButtonFirst() override { return false; }
+  void PaintCell() override;
+
+  virtual void PaintFooters();
+  virtual void PaintLevelIndents();
+  virtual void PaintLevelIndent(int ALevel, const TRect& R);
+  virtual void PaintBottomLine();
+  virtual void PaintSeparator();
+
+ protected:
+  // The grid line colour in R.
+  void FillGridLine(const TRect& R);
+};
+
+// A data row: its cells (grid lines batched by the view's painter), the
+// cells area and the preview, then what every row has.
+class TkvGridDataRowPainter : public TkvCustomGridRowPainter {
+  DECLARE_CLASS(TkvGridDataRowPainter, TkvCustomGridRowPainter)
+ public:
+  using TkvCustomGridRowPainter::TkvCustomGridRowPainter;
+  TkvGridDataRowViewInfo* DataRowViewInfo() const;
+
+  // Only a background bitmap: the cells fill the row.
+  void DrawBackground() override;
+  void PaintCell() override;
+
+  virtual void PaintCells();
+  virtual bool HasCellsToPaint() { return true; }
+};
+
+// The new item row and the filter row: their cells, or their info text
+// over the cleared row; the separator band drawn as a header face.
+class TkvGridNewItemRowPainter : public TkvGridDataRowPainter {
+  DECLARE_CLASS(TkvGridNewItemRowPainter, TkvGridDataRowPainter)
+ public:
+  using TkvGridDataRowPainter::TkvGridDataRowPainter;
+  TkvGridNewItemRowViewInfo* NewItemRowViewInfo() const;
+
+  void PaintCells() override;
+  bool HasCellsToPaint() override;
+  void PaintSeparator() override;
+
+  virtual void PaintInfoText();
+};
+
+// A master row: its details first, then the data row, then the expand
+// button column beside the details.
+class TkvGridMasterDataRowPainter : public TkvGridDataRowPainter {
+  DECLARE_CLASS(TkvGridMasterDataRowPainter, TkvGridDataRowPainter)
+ public:
+  using TkvGridDataRowPainter::TkvGridDataRowPainter;
+  TkvGridMasterDataRowViewInfo* MasterRowViewInfo() const;
+
+  // Also while only its details meet the clip region.
+  bool IsCellVisible() override;
+  void BeforePaintCell() override;
+  void PaintCells() override;
+
+  virtual void PaintDetails();
+  virtual void PaintExpandButtonCell();
+};
+
+// A data cell of a row. Its grid lines go to the view painter's batch
+// while the rows paint; without a batch (a cell repainted alone, a drag
+// image) it draws them itself.
+class TkvGridDataCellPainter : public TkvGridTableDataCellPainter {
+  DECLARE_CLASS(TkvGridDataCellPainter, TkvGridTableDataCellPainter)
+ public:
+  using TkvGridTableDataCellPainter::TkvGridTableDataCellPainter;
+  TkvGridDataCellViewInfo* DataCellViewInfo() const;
+
+  void DrawBorder(TkvBorder ABorder) override;
+  bool ExcludeFromClipAfterPaint() override;
+
+ private:
+  bool CellsAreaVisible() const;
+};
+
+// The column under a master row's expand button: its right border only
+// along the details, the background beside the data part.
+class TkvGridExpandButtonCellPainter : public TkvCustomGridCellPainter {
+  DECLARE_CLASS(TkvGridExpandButtonCellPainter, TkvCustomGridCellPainter)
+ public:
+  using TkvCustomGridCellPainter::TkvCustomGridCellPainter;
+};
+
+// Paints every row: the filter row, the new item row, then the rows shown.
+class TkvGridRowsPainter : public TkvCustomGridRecordsPainter {
+  DECLARE_CLASS(TkvGridRowsPainter, TkvCustomGridRecordsPainter)
+ public:
+  using TkvCustomGridRecordsPainter::TkvCustomGridRecordsPainter;
+  TkvGridRowsViewInfo* RowsViewInfo() const;
+  void Paint() override;
+};
+
+// ---------------------------------------------------------------------------
+// The table view
+// ---------------------------------------------------------------------------
+
+// Paints the table view: the group-by box, the filter box, the indicator,
+// the header, the footer and the rows, whose grid lines are gathered while
+// they paint and drawn together in one call; then the background with the
+// no-data text.
+class TkvGridTablePainter : public TkvCustomGridTablePainter {
+  DECLARE_CLASS(TkvGridTablePainter, TkvCustomGridTablePainter)
+ public:
+  explicit TkvGridTablePainter(TkvCustomGridView* AGridView);
+  ~TkvGridTablePainter() override;
+
+  TkvGridTableViewInfo* GridTableViewInfo() const;
+  // While the rows paint: the grid line bands gathered so far; nil otherwise.
+  const std::vector<TRect>* GridLineRects() const { return fGridLineRects.get(); }
+  // False outside the rows' paint: the caller draws the band itself.
+  bool AddGridLine(const TRect& R);
+
+  void PaintContent() override;
+  void DrawRecords() override;
+
+  virtual void PaintFooterPart();
+  virtual void PaintGroupByBoxPart();
+  virtual void PaintHeaderPart();
+  virtual void PaintIndicatorPart();
+
+ protected:
+  // Each band as a two-point line in the grid line colour, in one call.
+  virtual void DrawGridLines();
+
+ private:
+  void PaintPart(TkvCustomGridViewCellViewInfo* APart);
+
+  std::unique_ptr<std::vector<TRect>> fGridLineRects;
+};

@@ -1,0 +1,118 @@
+// The table view's painter on the recording device: the parts in their
+// order, the rows' grid lines gathered into one poly-polyline drawn after
+// every cell, and a paint that fails leaving the clip and the gathered
+// lines as they were.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "grid/kvGridRows.h"
+#include "platform/gui/Gdi.h"
+#include "tests/grid/GridTestTableLayout.h"
+
+namespace {
+
+using gridtest::TableLayoutFixture;
+
+// The table view of the layout tests painted on a recording canvas.
+struct TablePaintFixture : TableLayoutFixture<> {
+  TFakeTextMetrics metrics;
+  HDC dc = nullptr;
+  TCanvas platformCanvas;
+  std::unique_ptr<TkvCanvas> canvas;
+
+  void SetUp() override {
+    TableLayoutFixture::SetUp();
+    dc = CreateRecordingDC(400, 300, &metrics);
+    platformCanvas.SetHandle(dc);
+    canvas = std::make_unique<TkvCanvas>(&platformCanvas);
+  }
+  void TearDown() override {
+    canvas.reset();
+    platformCanvas.SetHandle(nullptr);
+    DeleteDC(dc);
+    TableLayoutFixture::TearDown();
+  }
+  TkvGridTablePainter* Painter() const { return dynamic_cast<TkvGridTablePainter*>(view->Painter()); }
+  std::vector<TDCRecord> Paint() {
+    ClearDCRecords(dc);
+    Painter()->PaintView(canvas.get());
+    return GetDCRecords(dc);
+  }
+};
+
+// Which part a drawing call went to, by the middle of its rectangle.
+enum TPart { pNone, pGroupByBox, pIndicator, pHeader, pFooter, pRows };
+
+TPart PartOf(TkvGridTableViewInfo* AInfo, const TRect& R) {
+  const TPoint middle((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+  const std::pair<TkvCustomGridViewCellViewInfo*, TPart> parts[] = {
+      {AInfo->IndicatorViewInfo(), pIndicator}, {AInfo->GroupByBoxViewInfo(), pGroupByBox},
+      {AInfo->HeaderViewInfo(), pHeader}, {AInfo->FooterViewInfo(), pFooter}};
+  for (const auto& [part, kind] : parts)
+    if (part && part->Bounds().Contains(middle)) return kind;
+  return AInfo->RecordsViewInfo()->Bounds().Contains(middle) ? pRows : pNone;
+}
+
+TEST_F(TablePaintFixture, ThePartsPaintInTheirOrderAndTheGridLinesAfterEveryCellInOneCall) {
+  Fill(3);
+  view->OptionsView()->SetGroupByBox(true);
+  view->OptionsView()->SetFooter(true);
+  view->OptionsView()->SetIndicator(true);
+  view->OptionsView()->SetGridLines(glHorizontal);
+  Layout();
+  const std::vector<TDCRecord> records = Paint();
+
+  std::vector<TPart> order;
+  int polyPolyline = -1, lastRowCall = -1;
+  for (int i = 0; i < int(records.size()); ++i) {
+    const TDCRecord& r = records[std::size_t(i)];
+    if (r.Op == "PolyPolyline") {
+      EXPECT_EQ(polyPolyline, -1) << "one call for all grid lines";
+      polyPolyline = i;
+      continue;
+    }
+    if (r.Op == "FillRgn" || r.Rect.IsEmpty()) continue;
+    const TPart part = PartOf(Info(), r.Rect);
+    if (part == pRows) {
+      lastRowCall = i;
+      EXPECT_FALSE(r.Op == "FillRect" && r.Rect.Height() == 1 &&
+                   r.Color == ColorToRGB(view->OptionsView()->GetGridLineColor()))
+          << "a cell fills no grid line of its own at " << r.Rect.Top;
+    }
+    if (part != pNone && (order.empty() || order.back() != part)) order.push_back(part);
+  }
+  EXPECT_EQ(order, (std::vector<TPart>{pGroupByBox, pIndicator, pHeader, pFooter, pRows}));
+  ASSERT_NE(polyPolyline, -1);
+  EXPECT_GT(polyPolyline, lastRowCall) << "the lines come after the cells";
+  const TDCRecord& lines = records[std::size_t(polyPolyline)];
+  EXPECT_EQ(lines.Color, ColorToRGB(view->OptionsView()->GetGridLineColor()));
+  EXPECT_EQ(lines.Flags, 3u * 3u) << "each row: a bottom line under both cells and the right one's right line";
+  EXPECT_EQ(records.back().Op, "FillRgn") << "the background last";
+  EXPECT_EQ(Painter()->GridLineRects(), nullptr) << "gathered only while the rows paint";
+}
+
+TEST_F(TablePaintFixture, APaintThatFailsInARowLeavesTheClipAndNoGatheredLines) {
+  Fill(3);
+  Layout();
+  view->SetOnCustomDrawCell(TkvGridTableDataCellCustomDrawEvent::Function(
+      [](TkvCustomGridTableView*, TkvCanvas*, TkvGridTableDataCellViewInfo* ACell, bool&) {
+        if (ACell->GridRecord()->Index() == 1) throw std::runtime_error("custom draw failed");
+      },
+      "throwing custom draw"));
+  canvas->IntersectClipRect(TRect(0, 0, 350, 250));
+  std::unique_ptr<TkvRegion> before(canvas->CopyClipRegion());
+  EXPECT_THROW(Painter()->PaintView(canvas.get()), std::runtime_error);
+  std::unique_ptr<TkvRegion> after(canvas->CopyClipRegion());
+  EXPECT_TRUE(after->IsEqual(before.get()));
+  EXPECT_EQ(Painter()->GridLineRects(), nullptr);
+  // The next paint gathers its lines anew.
+  view->SetOnCustomDrawCell(nullptr);
+  int calls = 0;
+  for (const TDCRecord& r : Paint()) calls += r.Op == "PolyPolyline";
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
