@@ -2602,6 +2602,10 @@ class TkvCustomGridTableView : public TkvCustomGridView, public IkvNavigator, pu
   void SetNavigatorButtons(const TkvNavigatorControlButtons* Value) { fNavigatorButtons->Assign(Value); }
   TkvNavigatorControlNotifier* NavigatorNotifier() const { return fNavigatorNotifier.get(); }
   IkvNavigator* GetNavigatorInterface() { return this; }
+  // The clipboard items' texts of every row, or of the selected rows only,
+  // onto the clipboard: TAB between cells, CR LF between lines, a cell
+  // holding TAB, CR or LF in double quotes with its quotes doubled.
+  void CopyToClipboard(bool ACopyAll);
   const TNotifyEvent& NavigatorButtonsEvents() const { return DataControllerEvents(); }
   void SetNavigatorButtonsEvents(TNotifyEvent Value) { SetDataControllerEvents(std::move(Value)); }
 
@@ -2834,6 +2838,15 @@ class TkvCustomGridTableView : public TkvCustomGridView, public IkvNavigator, pu
   void AfterLoading() override;
   void DataChanged(TkvUpdateControlInfo* AInfo) override;
   void ResetItemDefaults() override;
+  // A stored layout: with gsoUseFilter "FilterActive", "Filter" and the
+  // history as "FilterMRUItem<n>", oldest first; the items and, with
+  // gsoUseSummary, the summary objects as children. A damaged stored filter
+  // changes neither the filter nor the history and raises EConvertError.
+  bool GetStoredProperties(TStrings* AProperties) override;
+  void GetStoredPropertyValue(const String& AName, Variant& AValue) override;
+  void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
+  void GetStoredChildren(TStrings* AChildren) override;
+  TObject* CreateStoredObject(const String& AObjectName, const String& AClassName) override;
 
  protected:
   TkvCustomGridTableView(TComponent* AOwner, const TkvGridViewClasses& AClasses);

@@ -736,6 +736,9 @@ class TkvGridListenerLink : public TObject {
 // The view
 // ---------------------------------------------------------------------------
 
+// The members of a view's storage options: the filter with its history, the summaries.
+enum : Byte { gsoUseFilter = 1 << 0, gsoUseSummary = 1 << 1 };
+
 using TkvGridViewGetStoredPropertiesEvent = TEvent<void(TkvCustomGridView* Sender, TStrings* AProperties)>;
 using TkvGridViewGetStoredPropertyValueEvent =
     TEvent<void(TkvCustomGridView* Sender, const String& AName, Variant& AValue)>;
@@ -810,6 +813,7 @@ class TkvCustomGridView : public TkvControlChildComponent {
   bool IsTransient() const { return fTransient; }
   TComponent* Repository() const { return fRepository; }
   TkvControl* StorageControl() const { return fStorageControl; }
+  // A set of gsoUseFilter and gsoUseSummary: what a stored layout keeps beyond the version.
   Byte StorageOptions() const { return fStorageOptions; }
   void SetStorageOptions(Byte Value) { fStorageOptions = Value; }
   int StoredVersion() const { return fStoredVersion; }

@@ -685,7 +685,10 @@ void TkvCustomGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
       FocusNextPage(false);
       break;
     case VK_INSERT:
-      if (shift.Empty() && CanInsert(true)) CreateNewRecord(false);
+      if (shift.Empty() && CanInsert(true))
+        CreateNewRecord(false);
+      else if (shift == TShiftState{ssCtrl} && !EditingController()->IsEditing())
+        table->CopyToClipboard(false);
       break;
     case VK_DELETE:
       if ((shift.Empty() || shift == TShiftState{ssCtrl}) && CanDelete(true)) {
@@ -695,6 +698,9 @@ void TkvCustomGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
       break;
     case 'A':
       if (shift == TShiftState{ssCtrl}) SelectAll();
+      break;
+    case 'C':
+      if (shift == TShiftState{ssCtrl} && !EditingController()->IsEditing()) table->CopyToClipboard(false);
       break;
     default:
       break;
