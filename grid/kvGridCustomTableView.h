@@ -569,6 +569,10 @@ class TkvCustomGridTableController : public TkvCustomGridController {
   bool ProcessDialogChar(Word ACharCode) override;
 
   // The controller's own virtual operations.
+  // Around a layout that moves the records without calculating them anew
+  // (scrolling): the edit control follows its cell.
+  virtual void ViewInfoCalculating();
+  virtual void ViewInfoCalculated();
   virtual bool CanAppend();
   virtual bool CanDelete(bool ACheckOptions);
   virtual bool CanEdit();
@@ -2646,6 +2650,9 @@ class TkvCustomGridTableView : public TkvCustomGridView, public IkvNavigator, pu
   virtual void CreatePendingIndexes();
   virtual void ApplyPendingIndexes();
   virtual bool CanOffsetRecords(int ARecordCountDelta);
+  // Moves the records by ARecordCountDelta records, else the content by
+  // pixels, without a new layout, and scrolls the site's pixels with them.
+  virtual void Offset(int ARecordCountDelta, int ADeltaX, int ADeltaY);
   virtual bool CanSelectRecord(int ARecordIndex);
   virtual void StartItemEditing(int AItemIndex, bool& AEditing);
   virtual int GetDefaultActiveDetailIndex();

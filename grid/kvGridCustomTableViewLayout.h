@@ -565,9 +565,12 @@ class TkvCustomGridTablePainter : public TkvCustomGridPainter {
   virtual void DrawNoDataInfoText();
   virtual void DrawNavigator();
   virtual void DrawRecords();
-  // The view kind moves the pixels: horizontally by pixels, vertically by records.
-  virtual void ScrollRecordsHorizontally(int ADeltaX) { (void)ADeltaX; }
-  virtual void ScrollRecordsVertically(int ARecordCountDelta) { (void)ARecordCountDelta; }
-  // Scrolls the window's pixels where it can, else repaints the view.
+  // The view kind moves the site's pixels by the distance the content moved
+  // (negative: left or up) and repaints what comes into sight; here the
+  // whole site is repainted.
+  virtual void ScrollRecordsHorizontally(int ADeltaX);
+  virtual void ScrollRecordsVertically(int ADeltaY);
+  // After the view info moved its content by ADelta pixels: scrolls the
+  // window's pixels where it can, else repaints the view.
   void ScrollRecordsArea(bool AHorizontally, int ADelta);
 };

@@ -1236,6 +1236,8 @@ class TkvGridSite : public TkvControl {
   void NotifyFocusChanged() { FocusChanged(); }
   // Where the horizontal scroll bar lies, after the view info shortened it.
   void GetHorzScrollBarBounds(TRect& R) { HorzScrollBarRect(R); }
+  // The bars take the controller's ranges and positions again.
+  void UpdateScrollBars() { RecalcScrollBars(); }
 
   void SetParent(TWinControl* AParent) override;
   void SetFocus() override;

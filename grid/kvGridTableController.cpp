@@ -2,8 +2,10 @@
 // item row, the arrow keys, Home and End, and horizontal scrolling.
 #include "grid/kvGridTableView.h"
 
+#include <limits>
 #include <utility>
 
+#include "grid/kvGridRows.h"
 #include "platform/gui/Forms.h"
 
 IMPLEMENT_CLASS(TkvGridTableController)
@@ -42,12 +44,83 @@ void TkvGridTableController::SetLeftPos(int Value) {
   if (!view) return;
   const TViewLink link(view);
   if (info && info->HasBounds() && view->CanScrollContentInPlace()) {
-    info->Offset(0, delta, 0);
-    if (link) view->ViewChanged();
+    view->Offset(0, delta, 0);
+    if (!link) return;
+    if (TkvGridSite* site = Site()) site->UpdateScrollBars();
   } else {
     view->LayoutChanged();
   }
   if (link) view->DoLeftPosChanged();
+}
+
+void TkvGridTableController::InitScrollBarsParameters() {
+  TkvGridTableViewInfo* info = GridTableViewInfo();
+  TkvGridSite* site = Site();
+  if (!info || !site || !info->HasBounds()) return;
+  TRect client;
+  info->GetClientBounds(client);
+  site->SetScrollBarParams(sbHorizontal, 0, info->DataWidth() - 1, kScrollStep, client.Width(), fLeftPos, true, true);
+  site->SetScrollBarParams(sbVertical, 0, GetScrollBarRecordCount() - 1, 1, info->VisibleRecordCount(),
+                           GetScrollBarPos(), true, true);
+}
+
+void TkvGridTableController::Scroll(TScrollBarKind AKind, TScrollCode ACode, Integer& APos) {
+  const TViewLink view(GridView());
+  if (AKind == sbHorizontal) {
+    TkvGridTableViewInfo* info = GridTableViewInfo();
+    TRect client;
+    if (info) info->GetClientBounds(client);
+    switch (ACode) {
+      case scLineUp: SetLeftPos(fLeftPos - kScrollStep); break;
+      case scLineDown: SetLeftPos(fLeftPos + kScrollStep); break;
+      case scPageUp: SetLeftPos(fLeftPos - client.Width()); break;
+      case scPageDown: SetLeftPos(fLeftPos + client.Width()); break;
+      case scTrack:
+      case scPosition: SetLeftPos(APos); break;
+      case scTop: SetLeftPos(0); break;
+      case scBottom: SetLeftPos(std::numeric_limits<int>::max()); break;
+      default: break;
+    }
+    if (view) APos = fLeftPos;
+    return;
+  }
+  // A buffered provider moves only when the thumb is let go.
+  const bool buffered = DataController()->IsProviderBuffered();
+  switch (ACode) {
+    case scLineUp: ScrollRecords(false, 1); break;
+    case scLineDown: ScrollRecords(true, 1); break;
+    case scPageUp: ScrollPage(false); break;
+    case scPageDown: ScrollPage(true); break;
+    case scPosition:
+      if (buffered) SetScrollBarPos(APos);
+      break;
+    case scTrack:
+      if (!buffered) SetScrollBarPos(APos);
+      break;
+    case scTop: SetTopRecordIndexChecked(0); break;
+    case scBottom: SetTopRecordIndexChecked(std::numeric_limits<int>::max()); break;
+    default: break;
+  }
+  if (view) APos = GetScrollBarPos();
+}
+
+bool TkvGridTableController::IsLastMasterRowCut(bool AIgnoreScrollPos) {
+  TkvGridTableView* view = GridTableView();
+  TkvCustomGridTableViewData* data = TableViewData();
+  if (!view || !data || !view->IsMaster() || data->RecordCount() == 0) return false;
+  const bool lastPage = TopRecordIndex() >= TkvCustomGridTableController::GetMaxTopRecordIndex();
+  if (!lastPage && !(AIgnoreScrollPos && data->RecordCount() == 1)) return false;
+  TkvCustomGridRecord* last = data->GetStoredRecord(data->RecordCount() - 1);
+  auto* row = last ? dynamic_cast<TkvGridMasterDataRowViewInfo*>(last->ViewInfo()) : nullptr;
+  return row && row->Expanded() && !row->IsDetailsSiteFullyVisible() && !row->IsDetailsSiteAtMaxHeight();
+}
+
+int TkvGridTableController::GetMaxTopRecordIndex() {
+  return TkvCustomGridTableController::GetMaxTopRecordIndex() + (IsLastMasterRowCut(false) ? 1 : 0);
+}
+
+int TkvGridTableController::GetScrollBarRecordCount() {
+  return TkvCustomGridTableController::GetScrollBarRecordCount() + (IsLastMasterRowCut(false) ? 1 : 0);
 }
 
 void TkvGridTableController::MakeColumnVisible(TkvGridColumn* AColumn) {

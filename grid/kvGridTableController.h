@@ -78,6 +78,22 @@ class TkvGridTableController : public TkvCustomGridTableController {
   void ScrollPage(bool ADown) override;
   void DoCheckCoordinates() override;
 
+  // The site's scroll bars: the vertical one runs over the records (the
+  // wheel scrolls it), the horizontal one over the columns' width in pixels
+  // and hides when they fit.
+  Byte GetWheelScrollTarget() override { return 2; }
+  bool MayHideScrollBar(TScrollBarKind AKind) override { return AKind == sbHorizontal; }
+  void InitScrollBarsParameters() override;
+  void Scroll(TScrollBarKind AKind, TScrollCode ACode, Integer& APos) override;
+  // One more top row and scroll position while the last master row's
+  // details are cut off at the bottom.
+  int GetMaxTopRecordIndex() override;
+  int GetScrollBarRecordCount() override;
+  // The view is a master scrolled to its last page (with AIgnoreScrollPos,
+  // or showing one row only), and its last row is expanded with details cut
+  // off below that are not held at their level's MaxDetailHeight.
+  bool IsLastMasterRowCut(bool AIgnoreScrollPos);
+
  private:
   TkvGridViewData* GridViewData() const;
   TkvGridTableViewInfo* GridTableViewInfo() const;

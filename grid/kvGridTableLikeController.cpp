@@ -234,8 +234,11 @@ void TkvCustomGridTableController::SetTopRecordIndex(int AValue) {
     auto* table = TableView();
     if (info && table && table->CanOffsetRecords(delta) && info->CanOffsetRecords(delta) &&
         !info->IsCalculating()) {
-      info->Offset(delta, 0, 0);
-      if (TkvGridSite* site = Site()) site->Invalidate();
+      const TViewLink alive(view);
+      table->Offset(delta, 0, 0);
+      if (!alive) return;
+      // No layout follows: the scroll bars learn the new top here.
+      if (TkvGridSite* site = Site()) site->UpdateScrollBars();
     } else if (view->IsMaster()) {
       view->SizeChanged(!view->IsDetail());
     } else {
@@ -244,6 +247,10 @@ void TkvCustomGridTableController::SetTopRecordIndex(int AValue) {
   }
   if (auto* table = TableView()) table->DoTopRecordIndexChanged();
 }
+
+void TkvCustomGridTableController::ViewInfoCalculating() { EditingController()->ResetEditPlacement(); }
+
+void TkvCustomGridTableController::ViewInfoCalculated() { EditingController()->PlaceEdit(); }
 
 void TkvCustomGridTableController::SetTopRecordIndexChecked(int AValue) {
   CheckTopRecordIndex(AValue);

@@ -712,6 +712,26 @@ bool TkvCustomGridTableView::CanOffsetRecords(int) {
   return !(grid && grid->InDestruction()) && IsVisible();
 }
 
+void TkvCustomGridTableView::Offset(int ARecordCountDelta, int ADeltaX, int ADeltaY) {
+  auto* info = dynamic_cast<TkvCustomGridTableViewInfo*>(ViewInfo());
+  if (!info) return;
+  const TWeakRef<TkvCustomGridView> alive(this);
+  const bool inPlace = info->CanOffset(ARecordCountDelta, ADeltaX, ADeltaY) &&
+                       (ARecordCountDelta == 0 || info->CanOffsetRecords(ARecordCountDelta));
+  info->Offset(ARecordCountDelta, ADeltaX, ADeltaY);
+  if (!alive) return;
+  auto* painter = dynamic_cast<TkvCustomGridTablePainter*>(Painter());
+  if (!inPlace || !painter) {
+    ViewChanged();
+  } else if (ARecordCountDelta != 0) {
+    painter->ScrollRecordsArea(false, info->RecordsViewInfo()->ItemsOffset());
+  } else if (ADeltaX != 0) {
+    painter->ScrollRecordsArea(true, ADeltaX);
+  } else {
+    painter->ScrollRecordsArea(false, ADeltaY);
+  }
+}
+
 bool TkvCustomGridTableView::CanSelectRecord(int ARecordIndex) {
   bool allow = true;
   if (fOnCanSelectRecord) fOnCanSelectRecord(this, GetRecordByIndex(ARecordIndex), allow);

@@ -378,12 +378,15 @@ void TkvCustomGridTableViewInfo::Offset(int ARecordCountDelta, int ADeltaX, int 
     Recalculate();
     return;
   }
+  TkvCustomGridTableController* controller = Controller();
+  if (controller) controller->ViewInfoCalculating();
   BeforeOffset();
   if (ARecordCountDelta != 0)
     OffsetRecords(ARecordCountDelta);
   else
     OffsetByPixels(ADeltaX, ADeltaY);
   AfterOffset();
+  if (controller) controller->ViewInfoCalculated();
 }
 
 void TkvCustomGridTableViewInfo::CreateViewInfos() {
@@ -518,6 +521,14 @@ void TkvCustomGridTablePainter::DrawNavigator() {
 void TkvCustomGridTablePainter::DrawRecords() {
   TkvCustomGridTableViewInfo* viewInfo = TableViewInfo();
   viewInfo->RecordsViewInfo()->PaintRecords(Canvas());
+}
+
+void TkvCustomGridTablePainter::ScrollRecordsHorizontally(int) {
+  if (TkvGridSite* site = Site()) site->Invalidate();
+}
+
+void TkvCustomGridTablePainter::ScrollRecordsVertically(int) {
+  if (TkvGridSite* site = Site()) site->Invalidate();
 }
 
 void TkvCustomGridTablePainter::ScrollRecordsArea(bool AHorizontally, int ADelta) {

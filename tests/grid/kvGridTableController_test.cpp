@@ -411,3 +411,139 @@ TEST_F(TableControllerKeys, HeaderClicksSortAndGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fifty records and three columns of 200 pixels: both scroll bars run.
+struct TableControllerScrollBars : TableControllerKeys {
+  void SetUp() override {
+    TableControllerKeys::SetUp();
+    view->FilterRow()->SetVisible(false);
+    view->NewItemRow()->SetVisible(false);
+    TkvCustomDataController* data = view->DataController();
+    data->BeginUpdate();
+    data->SetRecordCount(50);
+    for (int r = 0; r < 50; ++r) data->SetValue(r, 0, Variant("Wert " + IntToStr(r)));
+    data->EndUpdate();
+    for (int i = 0; i < view->VisibleColumnCount(); ++i) view->VisibleColumns(i)->SetWidth(200);
+    grid->LayoutChanged();
+    Application->ProcessMessages();
+  }
+  TkvGridSite* Site() const { return view->GetSite(); }
+  int ClientWidth() const {
+    TRect client;
+    Info()->GetClientBounds(client);
+    return client.Width();
+  }
+  int MaxLeftPos() const { return Info()->DataWidth() - ClientWidth(); }
+  int MaxTop() const { return 50 - Info()->VisibleRecordCount(); }
+};
+
+TEST_F(TableControllerScrollBars, TheBarsShowTheRecordsAndTheColumnsAndTheirCommandsScroll) {
+  const int visible = Info()->VisibleRecordCount();
+  ASSERT_GT(visible, 3);
+  TkvControlScrollBar* vbar = Site()->VScrollBar();
+  TkvControlScrollBar* hbar = Site()->HScrollBar();
+  ASSERT_TRUE(vbar->Visible());
+  ASSERT_TRUE(hbar->Visible());
+  EXPECT_EQ(vbar->Max(), 49);
+  EXPECT_EQ(vbar->PageSize(), visible);
+  EXPECT_EQ(hbar->Max(), Info()->DataWidth() - 1);
+  EXPECT_EQ(hbar->PageSize(), ClientWidth());
+  EXPECT_EQ(hbar->SmallChange(), 10);
+
+  struct Step {
+    TScrollBarKind kind;
+    TScrollCode code;
+    int pos;       // handed in
+    int expected;  // top record or left position; -1 the limit
+  } steps[] = {
+      {sbVertical, scLineDown, 0, 1},
+      {sbVertical, scLineDown, 0, 2},
+      {sbVertical, scLineUp, 0, 1},
+      {sbVertical, scPageDown, 0, 1 + visible - 1},
+      {sbVertical, scTrack, 20, 20},
+      // The thumb's end counts only for a buffered provider.
+      {sbVertical, scPosition, 5, 20},
+      {sbVertical, scBottom, 0, -1},
+      {sbVertical, scLineDown, 0, -1},
+      {sbVertical, scTop, 0, 0},
+      {sbVertical, scLineUp, 0, 0},
+      {sbHorizontal, scLineDown, 0, 10},
+      {sbHorizontal, scLineUp, 0, 0},
+      {sbHorizontal, scLineUp, 0, 0},
+      {sbHorizontal, scTrack, 37, 37},
+      {sbHorizontal, scPageDown, 0, -1},
+      {sbHorizontal, scPageUp, 0, std::max(MaxLeftPos() - ClientWidth(), 0)},
+      {sbHorizontal, scBottom, 0, -1},
+      {sbHorizontal, scTop, 0, 0},
+  };
+  int n = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(n++);
+    int pos = s.pos;
+    Controller()->Scroll(s.kind, s.code, pos);
+    Application->ProcessMessages();
+    if (s.kind == sbVertical) {
+      const int expected = s.expected == -1 ? MaxTop() : s.expected;
+      EXPECT_EQ(Controller()->TopRecordIndex(), expected);
+      EXPECT_EQ(pos, expected);
+      EXPECT_EQ(vbar->Position(), expected);
+      // The rows follow: the first one shown is the top record.
+      EXPECT_EQ(Info()->RecordsViewInfo()->Items(0)->GridRecord()->Index(), expected);
+    } else {
+      const int expected = s.expected == -1 ? MaxLeftPos() : s.expected;
+      EXPECT_EQ(Controller()->LeftPos(), expected);
+      EXPECT_EQ(pos, expected);
+      EXPECT_EQ(hbar->Position(), expected);
+    }
+  }
+  // The wheel turns the vertical bar, three lines a notch.
+  Site()->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<Word>(-WHEEL_DELTA)), 0);
+  Application->ProcessMessages();
+  EXPECT_EQ(Controller()->TopRecordIndex(), 3);
+  EXPECT_EQ(Controller()->LeftPos(), 0);
+  Site()->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+  Application->ProcessMessages();
+  EXPECT_EQ(Controller()->TopRecordIndex(), 0);
+}
+
+TEST_F(TableControllerScrollBars, TheBarsHideWhenEverythingFits) {
+  view->DataController()->SetRecordCount(3);
+  for (int i = 0; i < view->VisibleColumnCount(); ++i) view->VisibleColumns(i)->SetWidth(60);
+  grid->LayoutChanged();
+  Application->ProcessMessages();
+  EXPECT_FALSE(Site()->VScrollBar()->Visible());
+  EXPECT_FALSE(Site()->HScrollBar()->Visible());
+}
+
+TEST_F(TableControllerScrollBars, TheEditorFollowsItsCellWhenTheRecordsScrollAndComesBack) {
+  view->OptionsSelection()->SetCellSelect(true);
+  Controller()->SetFocusedRecordIndex(3);
+  view->SetFocusedItem(view->VisibleItems(0));
+  Controller()->EditingController()->ShowEdit(nullptr);
+  Application->ProcessMessages();
+  TkvCustomEdit* edit = Controller()->EditingController()->Edit();
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(edit->Visible());
+  const int rowHeight = Info()->RecordsViewInfo()->Items(0)->Bounds().Height();
+  const int top = edit->Top();
+  const int left = edit->Left();
+  int pos = 0;
+  Controller()->Scroll(sbVertical, scLineDown, pos);
+  Application->ProcessMessages();
+  EXPECT_EQ(edit->Top(), top - rowHeight);
+  EXPECT_EQ(edit->Left(), left);
+  // Scrolled out of sight the editor is parked, still editing.
+  for (int i = 0; i < 3; ++i) Controller()->Scroll(sbVertical, scLineDown, pos);
+  Application->ProcessMessages();
+  EXPECT_EQ(Controller()->TopRecordIndex(), 4);
+  EXPECT_EQ(edit->Left(), 30000);
+  EXPECT_TRUE(Controller()->EditingController()->IsEditing());
+  Controller()->Scroll(sbVertical, scTop, pos);
+  Application->ProcessMessages();
+  EXPECT_EQ(edit->Left(), left);
+  EXPECT_EQ(edit->Top(), top);
+}
+
+}  // namespace
