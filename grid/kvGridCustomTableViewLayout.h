@@ -247,9 +247,6 @@ class TkvCustomGridRecordsViewInfo : public TObject {
   void SetContentBounds(const TRect& R) { fContentBounds = R; }
   // Creates every entry below ACount.
   void CreateItems(int ACount);
-  // Frees every entry: a descendant does so in its destructor, so that the
-  // record view infos going see a whole records view info.
-  void DestroyItems() { fItems.clear(); }
 
  private:
   bool IsFullCalculation() const;

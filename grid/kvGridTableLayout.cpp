@@ -304,9 +304,7 @@ void TkvGridRowsViewInfo::CreateSpecialRows() {
   if (HasNewItemRow()) fNewItemRowViewInfo = make(data->NewItemRecord(), GetNewItemRowViewInfoClass());
 }
 
-// A row that goes releases the cells it merged, which lay themselves out
-// again and ask their rows view info: the rows go while it is still one.
-TkvGridRowsViewInfo::~TkvGridRowsViewInfo() { DestroyItems(); }
+TkvGridRowsViewInfo::~TkvGridRowsViewInfo() = default;
 
 TkvGridTableView* TkvGridRowsViewInfo::TableView() const { return static_cast<TkvGridTableView*>(GridView()); }
 
