@@ -708,17 +708,33 @@ int TkvDataSummary::SumFloatColumn(TkvDataSummaryItem* AItem, int AFirst, int AL
   const int records = storage->RecordCount();
   Integer count = ACount;
   int p = AFirst;
+  const bool adds = kind == skSum || kind == skAverage;
   // ARecordAt gives the record at a position, -1 for none. Inlined without
   // a call, the accumulator stays in a register.
   auto run = [&](auto ARecordAt) {
     double sum = acc;
     for (; p <= ALast; ++p) {
+      // A sum under way over stored values has nothing to decide but the
+      // addition: its run goes without the branches below, up to the first
+      // position that is no stored value.
+      if (adds && state == Value && sized) {
+        for (; p <= ALast; ++p) {
+          const int record = ARecordAt(p);
+          const Byte* data = record >= 0 && record < records ? storage->MainRecordData(record) : nullptr;
+          if (!data || data[offset] == 0) break;
+          double value;
+          std::memcpy(&value, data + offset + 1, sizeof(value));
+          sum += value;
+          ++count;
+        }
+        if (p > ALast) break;
+      }
       const int record = ARecordAt(p);
       if (record < 0) continue;
       const Byte* data = record < records ? storage->MainRecordData(record) : nullptr;
       if (!data || !sized || data[offset] == 0) {
         if (ignoreNull) continue;
-        if (state == Empty && (kind == skSum || kind == skAverage)) break;
+        if (state == Empty && adds) break;
         ++count;
         continue;
       }
@@ -727,7 +743,7 @@ int TkvDataSummary::SumFloatColumn(TkvDataSummaryItem* AItem, int AFirst, int AL
       ++count;
       if (kind == skCount) continue;
       if (state == Value) {
-        if (kind == skSum || kind == skAverage)
+        if (adds)
           sum += value;
         else if (kind == skMin ? value < sum : value > sum)
           sum = value;
