@@ -5,8 +5,10 @@
 // memory ÷ controller"): record objects, view infos and cache items only for
 // the rows shown, a few bytes a record for the rest; and a sum switched on
 // for a float column of 1,000,000 values until its footer cell has the text,
-// against a plain loop over the same doubles ("footer sum"). The fastest of
-// several runs counts. Prints the ratios.
+// against a plain loop over the same doubles ("footer sum"); an integer, a
+// float and a string column sorted by a click on the header and repainted,
+// against std::sort of the keys ("header sort"). The fastest of several runs
+// counts. Prints the ratios.
 #include <malloc.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include "editors/kvTextEdit.h"
 #include "grid/kvGrid.h"
 #include "grid/kvGridLevel.h"
+#include "grid/kvGridTableController.h"
 #include "grid/kvGridTableView.h"
 #include "grid/kvGridUnits.h"
 #include "platform/gui/Forms.h"
@@ -55,15 +58,13 @@ std::size_t ControllerBytes(int ARecords) {
   return HeapInUse() - before;
 }
 
-// A table view with a text and an integer column on a screen-high grid.
-struct TBenchGrid {
+// A table view on a screen-high grid of a form.
+struct TScreenGrid {
   TForm* form = new TForm(nullptr);
   TkvGrid* grid = new TkvGrid(form);
   TkvGridTableView* view = nullptr;
-  // From before the records were loaded to after the first layout.
-  std::size_t viewBytes = 0;
 
-  explicit TBenchGrid(int ARecords) {
+  TScreenGrid() {
     form->SetBounds(0, 0, 800, 800);
     grid->SetParent(form);
     grid->SetBounds(0, 0, 780, 760);
@@ -71,21 +72,39 @@ struct TBenchGrid {
     auto* level = new TkvGridLevel(form);
     level->SetParentComponent(grid);
     level->SetGridView(view);
-    for (TkvValueTypeClass type : {TkvValueTypeClass(TkvStringValueType::StaticClass()),
-                                   TkvValueTypeClass(TkvIntegerValueType::StaticClass())}) {
-      TkvGridColumn* column = view->CreateColumn();
-      column->DataBinding()->SetValueTypeClass(type);
-      column->SetPropertiesClass(TkvTextEditProperties::StaticClass());
-    }
+  }
+  TScreenGrid(const TScreenGrid&) = delete;
+  TScreenGrid& operator=(const TScreenGrid&) = delete;
+  ~TScreenGrid() { delete form; }
+
+  // A column of the type, edited by the text editor unless told otherwise.
+  TkvGridColumn* AddColumn(TkvValueTypeClass AType, bool ATextEditor = true) {
+    TkvGridColumn* column = view->CreateColumn();
+    column->DataBinding()->SetValueTypeClass(AType);
+    if (ATextEditor) column->SetPropertiesClass(TkvTextEditProperties::StaticClass());
+    return column;
+  }
+  void Show() {
     form->Show();
     Application->ProcessMessages();
+  }
+};
+
+// A text and an integer column.
+struct TBenchGrid : TScreenGrid {
+  // From before the records were loaded to after the first layout.
+  std::size_t viewBytes = 0;
+
+  explicit TBenchGrid(int ARecords) {
+    AddColumn(TkvStringValueType::StaticClass());
+    AddColumn(TkvIntegerValueType::StaticClass());
+    Show();
     const std::size_t before = HeapInUse();
     Load(view->DataController(), ARecords);
     grid->LayoutChanged();
     Layout();
     viewBytes = HeapInUse() - before;
   }
-  ~TBenchGrid() { delete form; }
 
   void Layout() { view->ViewInfo()->Recalculate(); }
   int RowsShown() const {
@@ -96,26 +115,14 @@ struct TBenchGrid {
 // A float column of 1,000,000 values with the footer shown: a sum switched
 // on for it until the footer cell has the text, against a plain loop that
 // sums the same doubles from a vector.
-struct TFooterSumGrid {
-  TForm* form = new TForm(nullptr);
-  TkvGrid* grid = new TkvGrid(form);
-  TkvGridTableView* view = nullptr;
+struct TFooterSumGrid : TScreenGrid {
   TkvGridColumn* column = nullptr;
   std::vector<double> values;
 
   explicit TFooterSumGrid(int ARecords) {
-    form->SetBounds(0, 0, 800, 800);
-    grid->SetParent(form);
-    grid->SetBounds(0, 0, 780, 760);
-    view = NewComponent<TkvGridTableView>(static_cast<TkvControl*>(grid), false);
-    auto* level = new TkvGridLevel(form);
-    level->SetParentComponent(grid);
-    level->SetGridView(view);
     view->OptionsView()->SetFooter(true);
-    column = view->CreateColumn();
-    column->DataBinding()->SetValueTypeClass(TkvFloatValueType::StaticClass());
-    form->Show();
-    Application->ProcessMessages();
+    column = AddColumn(TkvFloatValueType::StaticClass(), false);
+    Show();
     unsigned seed = 4711;
     values.reserve(static_cast<std::size_t>(ARecords));
     {
@@ -128,7 +135,6 @@ struct TFooterSumGrid {
     }
     grid->LayoutChanged();
   }
-  ~TFooterSumGrid() { delete form; }
 
   String FooterText() {
     auto* info = static_cast<TkvGridTableViewInfo*>(view->ViewInfo());
@@ -172,6 +178,85 @@ void FooterSum() {
   std::printf("footer sum: ratio %.2f (goal: at most 2)\n", grid / loop);
 }
 
+// An integer, a float and a string column of 1,000,000 records on a shown
+// grid: each sorted by a click on its header and the grid repainted, against
+// std::sort of the same keys from a vector.
+struct THeaderSortGrid : TScreenGrid {
+  std::vector<int> integers;
+  std::vector<double> floats;
+  std::vector<String> strings;
+
+  explicit THeaderSortGrid(int ARecords) {
+    AddColumn(TkvIntegerValueType::StaticClass());
+    AddColumn(TkvFloatValueType::StaticClass());
+    AddColumn(TkvStringValueType::StaticClass());
+    Show();
+    unsigned seed = 815;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 4; };
+    {
+      TkvDataControllerLoader load(view->DataController(), ARecords);
+      for (int r = 0; r < ARecords; ++r) {
+        integers.push_back(static_cast<int>(next() % 10000000));
+        floats.push_back(static_cast<double>(next() % 100000000) / 100);
+        strings.push_back("Wert " + IntToStr(static_cast<int>(next() % 1000000)));
+        load.SetInteger(r, 0, integers.back());
+        load.SetFloat(r, 1, floats.back());
+        load.SetString(r, 2, strings.back());
+      }
+    }
+    grid->LayoutChanged();
+    grid->Update();
+  }
+
+  TkvGridTableController* Controller() const { return static_cast<TkvGridTableController*>(view->Controller()); }
+  // The text of the first row's value in the column.
+  String FirstText(int AColumn) const {
+    TkvCustomDataController* data = view->DataController();
+    return VarToStr(data->GetValue(data->GetRowInfo(0).RecordIndex, AColumn));
+  }
+  // Sorted by a click on the column's header and repainted.
+  void Click(int AColumn) {
+    Controller()->ColumnHeaderClick(view->Columns(AColumn), {});
+    grid->Update();
+  }
+  // Unsorted again, outside the time.
+  void Unsort(int AColumn) {
+    Controller()->ColumnHeaderClick(view->Columns(AColumn), TShiftState{ssCtrl});
+    grid->Update();
+  }
+};
+
+template <class T>
+double SortKeys(const std::vector<T>& AKeys) {
+  double best = 1e300;
+  for (int r = 0; r < 5; ++r) {
+    std::vector<T> keys = AKeys;
+    best = std::min(best, BestMicroseconds([&] { std::sort(keys.begin(), keys.end()); }, 1));
+  }
+  return best;
+}
+
+void HeaderSort() {
+  THeaderSortGrid sort(1000000);
+  const char* names[] = {"integer", "float", "string"};
+  const double floors[] = {SortKeys(sort.integers), SortKeys(sort.floats), SortKeys(sort.strings)};
+  const String smallest[] = {IntToStr(*std::min_element(sort.integers.begin(), sort.integers.end())),
+                             VarToStr(Variant(*std::min_element(sort.floats.begin(), sort.floats.end()))),
+                             *std::min_element(sort.strings.begin(), sort.strings.end())};
+  for (int c = 0; c < 3; ++c) {
+    double grid = 1e300;
+    String first;
+    for (int r = 0; r < 5; ++r) {
+      grid = std::min(grid, BestMicroseconds([&] { sort.Click(c); }, 1));
+      first = sort.FirstText(c);
+      sort.Unsort(c);
+    }
+    std::printf("\nheader sort of the %s column: %.0f us until repainted (first \"%s\"%s), std::sort of the keys %.0f us\n",
+                names[c], grid, first.c_str(), first == smallest[c] ? "" : ", NOT THE SMALLEST", floors[c]);
+    std::printf("header sort (%s): ratio %.2f (goal: at most 1.5)\n", names[c], grid / floors[c]);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -196,6 +281,7 @@ int main(int argc, char** argv) {
                 static_cast<double>(large.viewBytes) / static_cast<double>(controllerBytes));
   }
   FooterSum();
+  HeaderSort();
   units.Finalize();
   FormsFinalization();
   DoneGuiRuntime();

@@ -6,7 +6,9 @@
 #include "foundation/kvDataConsts.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <utility>
 
 IMPLEMENT_CLASS(TkvCustomDataControllerInfo)
 
@@ -539,6 +541,35 @@ struct TKeyEntry {
   int Record;
 };
 
+// Sorts entries made in record order by their keys, a byte at a time from
+// the lowest (skipping a byte every key has alike); equal keys keep the order
+// they came in, so the result is the order of (key, record).
+void SortKeyEntries(std::vector<TKeyEntry>& AEntries) {
+  const size_t n = AEntries.size();
+  if (n < 1024) {
+    std::sort(AEntries.begin(), AEntries.end(), [](const TKeyEntry& a, const TKeyEntry& b) {
+      return a.Key != b.Key ? a.Key < b.Key : a.Record < b.Record;
+    });
+    return;
+  }
+  std::vector<std::array<size_t, 256>> counts(8);
+  for (const TKeyEntry& e : AEntries)
+    for (int b = 0; b < 8; ++b) ++counts[static_cast<size_t>(b)][(e.Key >> (8 * b)) & 0xFF];
+  std::vector<TKeyEntry> buffer(n);
+  TKeyEntry* from = AEntries.data();
+  TKeyEntry* to = buffer.data();
+  for (int b = 0; b < 8; ++b) {
+    std::array<size_t, 256>& count = counts[static_cast<size_t>(b)];
+    const int shift = 8 * b;
+    if (count[(from[0].Key >> shift) & 0xFF] == n) continue;
+    size_t offset = 0;
+    for (size_t& c : count) offset += std::exchange(c, offset);
+    for (size_t i = 0; i < n; ++i) to[count[(from[i].Key >> shift) & 0xFF]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != AEntries.data()) std::copy(from, from + n, AEntries.data());
+}
+
 // A text's first sixteen bytes and its length decide most compares without
 // reading the text; the cell is read only past them.
 struct TTextEntry {
@@ -688,9 +719,7 @@ bool TkvCustomDataControllerInfo::SortByKeys() {
           values.push_back({desc ? ~column.Keys[r] : column.Keys[r], record});
         }
       }
-      std::sort(values.begin(), values.end(), [](const TKeyEntry& a, const TKeyEntry& b) {
-        return a.Key != b.Key ? a.Key < b.Key : a.Record < b.Record;
-      });
+      SortKeyEntries(values);
       if (!desc) list.insert(list.end(), ranks[0].begin(), ranks[0].end());
       for (const TKeyEntry& e : values) list.push_back(e.Record);
     }

@@ -643,7 +643,8 @@ TEST(SortByKeys, GivesTheOrderOfTheRecordCompare) {
       c->SetValueTypeClass(c->GetItemCount() - 1, type);
     }
   }
-  constexpr int kCount = 300;
+  // Enough records that one field's keys are sorted a byte at a time.
+  constexpr int kCount = 3000;
   for (TkvCustomDataController* c : {static_cast<TkvCustomDataController*>(&fast),
                                       static_cast<TkvCustomDataController*>(&slow)})
     c->SetRecordCount(kCount);
