@@ -19,7 +19,6 @@ IMPLEMENT_CLASS(TkvGridFilterRowViewInfo)
 IMPLEMENT_CLASS(TkvGridExpandButtonCellViewInfo)
 IMPLEMENT_CLASS(TkvGridDetailsAreaViewInfo)
 IMPLEMENT_CLASS(TkvGridMasterDataRowViewInfo)
-IMPLEMENT_CLASS(TkvGridGroupRowViewInfo)
 IMPLEMENT_CLASS(TkvGridDetailsSiteViewInfo)
 IMPLEMENT_CLASS(TkvGridMasterDataRowDetailsSiteLeftTabsViewInfo)
 
@@ -658,16 +657,6 @@ void TkvGridMasterDataRowViewInfo::GetExpandButtonBounds(TRect& R) {
 
 TkvCustomGridCellPainterClass TkvGridMasterDataRowViewInfo::GetPainterClass() {
   return TkvGridMasterDataRowPainter::StaticClass();
-}
-
-// ---------------------------------------------------------------------------
-// Group rows
-// ---------------------------------------------------------------------------
-
-int TkvGridGroupRowViewInfo::CalculateHeight() {
-  int height = RowsViewInfo()->GroupRowHeight();
-  CheckHeight(height);
-  return height + GetBottomPartHeight();
 }
 
 // ---------------------------------------------------------------------------

@@ -1,8 +1,9 @@
 // The table view's rows on screen: the view infos of data rows with their
 // cells (merged down a column where equal values follow each other), the
 // cells area shown without columns, the preview line, the new item row and
-// the filter row with their info texts, and master rows with the expand
-// button column left of their details.
+// the filter row with their info texts, master rows with the expand
+// button column left of their details, and group rows with their group
+// cell and summaries (their code in kvGridGroupRows.cpp).
 #pragma once
 
 #include <memory>
@@ -309,13 +310,219 @@ class TkvGridMasterDataRowViewInfo : public TkvGridDataRowViewInfo {
   int fDetailsSiteMaxHeight = 0;
 };
 
-// A group row: as high as the view's group rows, its expand button in its
-// level's indent.
+// ---------------------------------------------------------------------------
+// Group rows
+// ---------------------------------------------------------------------------
+
+class TkvGridGroupRowViewInfo;
+class TkvGridGroupRowSpacerViewInfo;
+
+enum : int { kvghtGroupSummary = 215 };
+
+// A group summary of a group row: the row's hit view info stays the group
+// row, so a click on a summary acts on the row.
+class TkvGridGroupSummaryHitTest : public TkvGridRecordHitTest {
+  DECLARE_CLASS(TkvGridGroupSummaryHitTest, TkvGridRecordHitTest)
+ public:
+  TkvGridGroupSummaryHitTest() = default;
+  int GetHitTestCode() const override { return kvghtGroupSummary; }
+  TkvGridGroupRow* GroupRow = nullptr;
+  TkvDataSummaryItem* SummaryItem = nullptr;
+};
+
+// The group cell: the expand button's place in its first level indent, then
+// the grouped column's caption and the group's value.
+class TkvGridGroupCellViewInfo : public TkvGridCellViewInfo {
+  DECLARE_CLASS(TkvGridGroupCellViewInfo, TkvGridCellViewInfo)
+ public:
+  explicit TkvGridGroupCellViewInfo(TkvGridGroupRowViewInfo* ARowViewInfo);
+  TkvGridGroupRowViewInfo* GroupRowViewInfo() const;
+  TkvGridGroupRow* GroupRow() const;
+  // Where the caption text as drawn ends, never past the text bounds.
+  int GetTextRight();
+  // Where the bottom grid line of an expanded standard row starts: at the
+  // indent of the row's children.
+  int GetBottomLineLeft();
+
+  TkvBorders GetBorders() override;
+  TColor GetBorderColor(TkvBorder ABorder) override;
+  int GetBorderWidth(TkvBorder ABorder) override;
+  void GetBorderBounds(TkvBorder ABorder, TRect& R) override;
+  TkvAlignmentVert GetAlignmentVert() override;
+  TBitmap* GetBackgroundBitmap() override;
+  TkvCustomGridCellPainterClass GetPainterClass() override;
+  void GetText(String& AText) override;
+  void GetTextBounds(TRect& R) override;
+  void GetViewParams(TkvViewParams& AParams) override;
+  bool HasCustomDraw() override;
+  bool DoCustomDraw(TkvCanvas* ACanvas) override;
+  int CalculateHeight() override;
+  int CalculateWidth() override;
+};
+
+// A fixed piece of text between group summaries: the begin text, the end
+// text or a summary's separator.
+class TkvGridGroupRowSpacerViewInfo : public TkvGridTableCellViewInfo {
+  DECLARE_CLASS(TkvGridGroupRowSpacerViewInfo, TkvGridTableCellViewInfo)
+ public:
+  TkvGridGroupRowSpacerViewInfo(TkvGridGroupRowViewInfo* ARowViewInfo, const String& AText);
+  TkvGridGroupRowViewInfo* GroupRowViewInfo() const;
+  const String& FixedText() const { return fFixedText; }
+
+  int CalculateWidth() override { return TextWidth(); }
+  TkvAlignmentVert GetAlignmentVert() override;
+  TBitmap* GetBackgroundBitmap() override;
+  void GetText(String& AText) override { AText = fFixedText; }
+  void GetTextBounds(TRect& R) override;
+  void GetViewParams(TkvViewParams& AParams) override;
+
+ private:
+  String fFixedText;
+};
+
+// One group summary of a group row, its value formatted by its summary
+// item, followed by the separator to the next summary of its run.
+class TkvGridGroupSummaryCellViewInfo : public TkvGridTableCellViewInfo {
+  DECLARE_CLASS(TkvGridGroupSummaryCellViewInfo, TkvGridTableCellViewInfo)
+ public:
+  TkvGridGroupSummaryCellViewInfo(TkvGridGroupRowViewInfo* ARowViewInfo, TkvDataSummaryItem* ASummaryItem,
+                                  const Variant& AValue);
+  ~TkvGridGroupSummaryCellViewInfo() override;
+  TkvGridGroupRowViewInfo* GroupRowViewInfo() const;
+  TkvDataSummaryItem* SummaryItem() const { return fSummaryItem; }
+  const Variant& Value() const { return fValue; }
+  bool IsLast() const { return fIsLast; }
+  // The separator text follows: none for the last cell of its run.
+  void SetIsLast(bool AValue);
+  TkvGridGroupRowSpacerViewInfo* SeparatorSpacer() const { return fSeparatorSpacer.get(); }
+  // The column the summary item is linked to, or nil.
+  TkvGridColumn* GetColumn();
+  String GetSeparatorText();
+
+  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  void Offset(int ADeltaX, int ADeltaY) override;
+  int CalculateWidth() override;
+  TAlignment GetAlignmentHorz() override;
+  TkvAlignmentVert GetAlignmentVert() override;
+  TBitmap* GetBackgroundBitmap() override;
+  void GetFocusRect(TRect& R) override;
+  TClass GetHitTestClass() override { return TkvGridGroupSummaryHitTest::StaticClass(); }
+  TkvCustomGridCellPainterClass GetPainterClass() override;
+  bool GetShowEndEllipsis() override { return true; }
+  // The formatted value; a failure keeps the text as far as it was set and
+  // is reported once, after the layout.
+  void GetText(String& AText) override;
+  void GetTextBounds(TRect& R) override;
+  void GetViewParams(TkvViewParams& AParams) override;
+  bool HasCustomDraw() override;
+  bool DoCustomDraw(TkvCanvas* ACanvas) override;
+  void InitHitTest(TkvCustomGridHitTest* AHitTest) override;
+  void Paint(TkvCanvas* ACanvas = nullptr) override;
+
+ private:
+  void RecreateSeparatorSpacer();
+
+  TkvDataSummaryItem* fSummaryItem;
+  Variant fValue;
+  bool fIsLast = false;
+  std::unique_ptr<TkvGridGroupRowSpacerViewInfo> fSeparatorSpacer;
+};
+
+// A group row: the group cell over the row's content, the group's summaries
+// after the caption or under their columns, and for grsOffice11 a row twice
+// as high as a text line closed by a 2-pixel line.
 class TkvGridGroupRowViewInfo : public TkvCustomGridRowViewInfo {
   DECLARE_CLASS(TkvGridGroupRowViewInfo, TkvCustomGridRowViewInfo)
  public:
-  using TkvCustomGridRowViewInfo::TkvCustomGridRowViewInfo;
+  TkvGridGroupRowViewInfo(TkvCustomGridRecordsViewInfo* ARecordsViewInfo, TkvCustomGridRecord* ARecord);
+  ~TkvGridGroupRowViewInfo() override;
+
+  TkvGridGroupRow* GroupRow() const;
+  TkvGridGroupCellViewInfo* GroupCell() const { return fGroupCell.get(); }
+  int SummaryCellCount() const { return static_cast<int>(fSummaryCells.size()); }
+  TkvGridGroupSummaryCellViewInfo* SummaryCells(int AIndex) const {
+    return fSummaryCells.at(static_cast<std::size_t>(AIndex)).get();
+  }
+  // The summary cells whose item is linked to no column.
+  const std::vector<TkvGridGroupSummaryCellViewInfo*>& FreeSummaryCells() const { return fFreeSummaryCells; }
+  // Nil unless the row shows a standard summary part.
+  TkvGridGroupRowSpacerViewInfo* BeginSpacer() const { return fBeginSpacer.get(); }
+  TkvGridGroupRowSpacerViewInfo* EndSpacer() const { return fEndSpacer.get(); }
+  // The group summary items of the row's level, nil without.
+  TkvDataGroupSummaryItems* SummaryItems() const { return fSummaryItems; }
+
+  TkvGridGroupRowStyle GetGroupRowStyle();
+  TkvGridGroupSummaryLayout GetSummaryLayout();
+  // gslStandard, or summaries linked to no column.
+  bool HasStandardSummaryPart();
+  std::vector<TkvGridGroupSummaryCellViewInfo*> GetStandardSummaryCells();
+  String GetBeginText();
+  String GetEndText();
+  // The group cell's content from the end of its caption to its text's
+  // right; for the standard part without the begin and end texts.
+  void GetSummaryArea(bool AForColumns, TRect& R);
+  void CalculateSummaryCells();
+  // Lays a run of cells out in AArea, each as wide as its text and
+  // separator, filling AArea when ADistribute.
+  void LayoutSummaryCells(const std::vector<TkvGridGroupSummaryCellViewInfo*>& ACells, const TRect& AArea,
+                          bool ADistribute, TAlignment AAlignment);
+  bool CanSize();
+  // OptionsView.GroupRowHeight follows, without the row's parts below its
+  // content.
+  void SetRowHeight(int AValue);
+
+  bool CanSizeRow() override { return CanSize(); }
   int CalculateHeight() override;
+  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  void Offset(int ADeltaX, int ADeltaY) override;
+  TBitmap* GetBackgroundBitmap() override;
+  void GetExpandButtonBounds(TRect& R) override;
+  void GetFocusRectBounds(TRect& R) override;
+  void GetSeparatorBounds(TRect& R) override;
+  bool HasSeparator() override;
+  bool HasFooter(int ALevel) override;
+  TkvCustomGridHitTest* GetHitTest(const TPoint& P) override;
+  TkvCustomGridCellPainterClass GetPainterClass() override;
+  // The group cell, the begin text, the summaries and the end text.
+  void PaintParts(TkvCanvas* ACanvas);
+
+ protected:
+  virtual void CreateSummaryCells();
+  virtual void CreateSpacers();
+
+ private:
+  std::unique_ptr<TkvGridGroupCellViewInfo> fGroupCell;
+  std::vector<std::unique_ptr<TkvGridGroupSummaryCellViewInfo>> fSummaryCells;
+  std::vector<TkvGridGroupSummaryCellViewInfo*> fFreeSummaryCells;
+  std::unique_ptr<TkvGridGroupRowSpacerViewInfo> fBeginSpacer;
+  std::unique_ptr<TkvGridGroupRowSpacerViewInfo> fEndSpacer;
+  TkvDataGroupSummaryItems* fSummaryItems = nullptr;
+};
+
+// A group row: no background of its own under the group cell; the expand
+// button over the cell.
+class TkvGridGroupRowPainter : public TkvCustomGridRecordPainter {
+  DECLARE_CLASS(TkvGridGroupRowPainter, TkvCustomGridRecordPainter)
+ public:
+  using TkvCustomGridRecordPainter::TkvCustomGridRecordPainter;
+  bool DrawExpandButtonFirst() override { return false; }
+  void PaintCell() override;
+};
+
+// The group cell's painter: with an expanded standard row, the piece of the
+// bottom line left of the children's indent shows the group's background.
+class TkvGridGroupCellPainter : public TkvCustomGridCellPainter {
+  DECLARE_CLASS(TkvGridGroupCellPainter, TkvCustomGridCellPainter)
+ public:
+  using TkvCustomGridCellPainter::TkvCustomGridCellPainter;
+  void DrawBorder(TkvBorder ABorder) override;
+};
+
+// A group summary's painter: its text, then its separator.
+class TkvGridGroupSummaryCellPainter : public TkvCustomGridCellPainter {
+  DECLARE_CLASS(TkvGridGroupSummaryCellPainter, TkvCustomGridCellPainter)
+ public:
+  using TkvCustomGridCellPainter::TkvCustomGridCellPainter;
 };
 
 // The details of an expanded master row: the row's active detail view under

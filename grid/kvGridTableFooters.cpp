@@ -42,17 +42,6 @@ TkvCustomGridIndicatorItemViewInfo* TkvCustomGridIndicatorItemViewInfoMeta::Crea
 // Failed summary texts of a view
 // ---------------------------------------------------------------------------
 
-bool TkvGridTableView::FooterTextFailed(const TkvDataSummaryItem* AItem, const String& AMessage) {
-  for (const auto& failure : fFailedFooterTexts)
-    if (failure.first == AItem && failure.second == AMessage) return false;
-  fFailedFooterTexts.emplace_back(AItem, AMessage);
-  return true;
-}
-
-void TkvGridTableView::FooterTextFormatted(const TkvDataSummaryItem* AItem) {
-  std::erase_if(fFailedFooterTexts, [AItem](const auto& failure) { return failure.first == AItem; });
-}
-
 namespace {
 
 String ExceptionMessage(std::exception_ptr AError) {
@@ -66,6 +55,27 @@ String ExceptionMessage(std::exception_ptr AError) {
   }
   return "Unknown exception";
 }
+
+}  // namespace
+
+bool TkvGridTableView::FooterTextFailed(const TkvDataSummaryItem* AItem, std::exception_ptr AError, int AGroupLevel,
+                                        int AGroupRecord) {
+  const String message = ExceptionMessage(AError);
+  for (const auto& failure : fFailedFooterTexts)
+    if (failure.Item == AItem && failure.GroupLevel == AGroupLevel && failure.GroupRecord == AGroupRecord &&
+        failure.Message == message)
+      return false;
+  fFailedFooterTexts.push_back({AItem, AGroupLevel, AGroupRecord, message});
+  return true;
+}
+
+void TkvGridTableView::FooterTextFormatted(const TkvDataSummaryItem* AItem, int AGroupLevel, int AGroupRecord) {
+  std::erase_if(fFailedFooterTexts, [&](const TFailedSummaryText& failure) {
+    return failure.Item == AItem && failure.GroupLevel == AGroupLevel && failure.GroupRecord == AGroupRecord;
+  });
+}
+
+namespace {
 
 TkvGridColumn* LinkedColumn(TkvDataSummaryItem* AItem) {
   return dynamic_cast<TkvGridColumn*>(AItem->GetItemLink());
@@ -135,7 +145,7 @@ bool TkvGridFooterCellViewInfo::FormatSummaryText(String& AText) {
     GetSummaryText(AText);
   } catch (...) {
     TkvGridTableView* view = TableView();
-    if (view->FooterTextFailed(fSummaryItem, ExceptionMessage(std::current_exception())))
+    if (view->FooterTextFailed(fSummaryItem, std::current_exception()))
       Application->HandleExceptionLater(view);
     return false;
   }

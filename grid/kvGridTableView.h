@@ -6,6 +6,7 @@
 // summaries and header settings. The view class is registered as "Table".
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -933,10 +934,13 @@ class TkvGridTableView : public TkvCustomGridTableView {
   bool HasCustomDrawFooterCell() const { return static_cast<bool>(fOnCustomDrawFooterCell); }
   bool HasCustomDrawIndicatorCell() const { return static_cast<bool>(fOnCustomDrawIndicatorCell); }
   // A summary text that failed to format is reported once: True only the
-  // first time AItem fails with AMessage since its view footer text last
-  // formatted.
-  bool FooterTextFailed(const TkvDataSummaryItem* AItem, const String& AMessage);
-  void FooterTextFormatted(const TkvDataSummaryItem* AItem);
+  // first time AItem fails with AError's message since its text last
+  // formatted. A
+  // group summary names its group by the group row's level and record, the
+  // view footer by -1, -1.
+  bool FooterTextFailed(const TkvDataSummaryItem* AItem, std::exception_ptr AError, int AGroupLevel = -1,
+                        int AGroupRecord = -1);
+  void FooterTextFormatted(const TkvDataSummaryItem* AItem, int AGroupLevel = -1, int AGroupRecord = -1);
 
   // Overrides of the bases.
   TkvCustomGridTableItemClass GetItemClass() const override;
@@ -990,7 +994,12 @@ class TkvGridTableView : public TkvCustomGridTableView {
   std::unique_ptr<TkvGridNewItemRowOptions> fNewItemRow;
   std::unique_ptr<TkvGridPreview> fPreview;
   std::vector<TkvGridColumn*> fSelectedColumns;
-  std::vector<std::pair<const TkvDataSummaryItem*, String>> fFailedFooterTexts;
+  struct TFailedSummaryText {
+    const TkvDataSummaryItem* Item;
+    int GroupLevel, GroupRecord;
+    String Message;
+  };
+  std::vector<TFailedSummaryText> fFailedFooterTexts;
   TkvGridColumnEvent fOnColumnHeaderClick;
   TkvGridColumnEvent fOnColumnPosChanged;
   TkvGridColumnEvent fOnColumnSizeChanged;

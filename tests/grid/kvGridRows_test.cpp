@@ -1,11 +1,14 @@
 // The table view's rows on screen: cells under their columns with the
 // grid-line borders, equal cells merged down a column, the preview line,
 // the info texts of the new item row and the filter row, an expanded master
-// row in a layout worked out upwards, and cells painted on a bitmap.
+// row in a layout worked out upwards, cells painted on a bitmap, and group
+// rows with their summaries in the three layouts and the Office 2003 style.
 #include "grid/kvGridRows.h"
 
 #include <gtest/gtest.h>
 
+#include "data/kvDataStorage.h"
+#include "foundation/qzOffice11.h"
 #include "platform/gui/Graphics.h"
 #include "tests/grid/GridTestPaint.h"
 #include "tests/grid/GridTestTableLayout.h"
@@ -374,6 +377,199 @@ TEST_F(RowPaintFixture, DataCellsPaintTheirValuesTheFocusedOneItsFrameAndNoRecor
       << "Alpha at the left of its cell";
   EXPECT_FALSE(HasInk(TRect(plain.Left + 60, plain.Top + 1, plain.Right - 2, plain.Bottom - 2), clWindow));
   EXPECT_FALSE(Info()->IsNoDataInfoTextVisible());
+}
+
+// ---------------------------------------------------------------------------
+// Group rows
+// ---------------------------------------------------------------------------
+
+// Grouped by Name over three records (A, A, B) with a float column Value
+// (1, 2, 4): two collapsed group rows, A first.
+struct GroupRowFixture : RowViewInfoFixture {
+  TkvGridColumn* value = nullptr;
+  void SetUp() override {
+    RowViewInfoFixture::SetUp();
+    value = NewColumn("Value", 120);
+    value->DataBinding()->SetValueTypeClass(TkvFloatValueType::StaticClass());
+    TkvCustomDataController* data = view->DataController();
+    data->BeginUpdate();
+    data->SetRecordCount(3);
+    const char* names[] = {"A", "A", "B"};
+    const double values[] = {1, 2, 4};
+    for (int r = 0; r < 3; ++r) {
+      data->SetValue(r, name->Index(), Variant(names[r]));
+      data->SetValue(r, value->Index(), Variant(values[r]));
+    }
+    data->EndUpdate();
+    name->SetCaption("Name");
+    name->SetGroupIndex(0);
+  }
+  TkvDataGroupSummaryItems* Items() const { return view->DataController()->Summary()->DefaultGroupSummaryItems(); }
+  TkvDataSummaryItem* AddSummary(TObject* ALink, TkvSummaryKind AKind) {
+    return Items()->AddItem(ALink, spGroup, AKind, "");
+  }
+  TkvGridGroupRowViewInfo* GroupRow(int AIndex) {
+    return dynamic_cast<TkvGridGroupRowViewInfo*>(Rows()->RowItems(AIndex));
+  }
+  static String TextOf(TkvCustomGridCellViewInfo* ACell) { return ACell->Text(); }
+};
+
+TEST_F(GroupRowFixture, TheStandardLayoutShowsBeginTextSummariesWithSeparatorsAndEndTextAfterTheCaption) {
+  AddSummary(value, skSum);
+  AddSummary(nullptr, skCount);
+  Layout();
+  TkvGridGroupRowViewInfo* row = GroupRow(0);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(TextOf(row->GroupCell()), "Name : A");
+  ASSERT_EQ(row->SummaryCellCount(), 2);
+  ASSERT_NE(row->BeginSpacer(), nullptr);
+  ASSERT_NE(row->EndSpacer(), nullptr);
+  TkvGridGroupSummaryCellViewInfo* first = row->SummaryCells(0);
+  TkvGridGroupSummaryCellViewInfo* second = row->SummaryCells(1);
+  EXPECT_EQ(TextOf(row->BeginSpacer()), " (");
+  EXPECT_FALSE(first->IsLast());
+  EXPECT_EQ(TextOf(first->SeparatorSpacer()), ", ");
+  EXPECT_TRUE(second->IsLast());
+  EXPECT_EQ(TextOf(second->SeparatorSpacer()), "");
+  EXPECT_EQ(TextOf(row->EndSpacer()), ")");
+  // The pieces read as the group's summary text, one after the other from
+  // where the caption as drawn ends.
+  const String shown = TextOf(row->BeginSpacer()) + TextOf(first) + TextOf(first->SeparatorSpacer()) +
+                       TextOf(second) + TextOf(row->EndSpacer());
+  EXPECT_EQ(row->GroupRow()->GetFullText(), "Name : A" + shown);
+  EXPECT_EQ(row->BeginSpacer()->Bounds().Left, row->GroupCell()->GetTextRight());
+  EXPECT_EQ(first->Bounds().Left, row->BeginSpacer()->Bounds().Right);
+  EXPECT_EQ(first->SeparatorSpacer()->Bounds().Right, first->Bounds().Right);
+  EXPECT_EQ(second->Bounds().Left, first->Bounds().Right);
+  EXPECT_EQ(row->EndSpacer()->Bounds().Left, second->Bounds().Right);
+  EXPECT_EQ(first->Bounds().Width(), first->TextWidth() + first->SeparatorSpacer()->Bounds().Width());
+  TRect text;
+  first->GetTextBounds(text);
+  EXPECT_EQ(text.Top, first->Bounds().Top + 2);
+  EXPECT_EQ(text.Bottom, first->Bounds().Bottom - 2);
+  EXPECT_EQ(text.Right, first->SeparatorSpacer()->Bounds().Left);
+}
+
+TEST_F(GroupRowFixture, ColumnAlignedSummariesStandUnderTheirColumnsAndFreeOnesAfterTheCaption) {
+  view->OptionsView()->SetColumnAutoWidth(false);
+  name->SetVisible(true);
+  TkvDataSummaryItem* bySum = AddSummary(value, skSum);
+  TkvDataSummaryItem* byMax = AddSummary(value, skMax);
+  struct Case {
+    TkvGridGroupSummaryLayout layout;
+    bool withFree;
+  };
+  for (const Case c : {Case{gslAlignWithColumns, false}, Case{gslAlignWithColumnsAndDistribute, false},
+                       Case{gslAlignWithColumns, true}}) {
+    SCOPED_TRACE(int(c.layout) * 10 + int(c.withFree));
+    view->OptionsView()->SetGroupSummaryLayout(c.layout);
+    TkvDataSummaryItem* free = c.withFree ? AddSummary(nullptr, skCount) : nullptr;
+    Layout();
+    TkvGridGroupRowViewInfo* row = GroupRow(0);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->SummaryCellCount(), c.withFree ? 3 : 2);
+    EXPECT_EQ(row->HasStandardSummaryPart(), c.withFree);
+    EXPECT_EQ(row->BeginSpacer() != nullptr, c.withFree) << "begin and end texts only with a standard part";
+    int cellLeft = 0, cellWidth = 0, headerLeft = 0, headerWidth = 0;
+    const int visible = value->VisibleIndex();
+    Info()->GetColumnCellBounds(visible, false, cellLeft, cellWidth);
+    Info()->GetColumnCellBounds(visible, true, headerLeft, headerWidth);
+    int start = row->GroupCell()->GetTextRight();
+    if (c.withFree) {
+      ASSERT_EQ(row->FreeSummaryCells().size(), 1u);
+      TkvGridGroupSummaryCellViewInfo* freeCell = row->FreeSummaryCells()[0];
+      EXPECT_EQ(freeCell->SummaryItem(), free);
+      EXPECT_TRUE(freeCell->IsLast());
+      EXPECT_EQ(freeCell->Bounds().Left, row->BeginSpacer()->Bounds().Right) << "the standard part after the caption";
+      start = row->EndSpacer()->Bounds().Right;
+    }
+    TkvGridGroupSummaryCellViewInfo* sum = row->SummaryCells(0);
+    TkvGridGroupSummaryCellViewInfo* max = row->SummaryCells(1);
+    EXPECT_EQ(sum->SummaryItem(), bySum);
+    EXPECT_EQ(max->SummaryItem(), byMax);
+    EXPECT_FALSE(sum->IsLast());
+    EXPECT_TRUE(max->IsLast()) << "the last of its column's run";
+    EXPECT_EQ(sum->Bounds().Left, std::max(start + 4, cellLeft + 2));
+    EXPECT_EQ(max->Bounds().Left, sum->Bounds().Right);
+    TRect text;
+    row->GroupCell()->GetTextBounds(text);
+    if (c.layout == gslAlignWithColumnsAndDistribute)
+      EXPECT_EQ(max->Bounds().Right, std::min(text.Right, headerLeft + headerWidth - 2))
+          << "the run fills its column's span inside the group cell's text";
+    else
+      EXPECT_EQ(max->Bounds().Width(), max->TextWidth()) << "each as wide as its text";
+    if (free) Items()->Delete(free->Index());
+  }
+}
+
+TEST_F(GroupRowFixture, AnOffice11RowIsTwoLinesHighWithTheButtonInTheBottomLineAndATwoPixelLine) {
+  view->OptionsView()->SetGroupRowStyle(grsOffice11);
+  Layout();
+  TkvGridGroupRowViewInfo* row = GroupRow(0);
+  ASSERT_NE(row, nullptr);
+  TkvGridGroupCellViewInfo* cell = row->GroupCell();
+  TkvViewParams params;
+  cell->GetViewParams(params);
+  const int line = std::max(Info()->GetFontHeight(params.Font), Info()->GetExpandButtonSize()) + 4;
+  EXPECT_EQ(row->Bounds().Height(), 2 * line + 2 + row->GetBottomPartHeight());
+  EXPECT_FALSE(row->HasSeparator());
+  EXPECT_TRUE(cell->Borders().Contains(bBottom));
+  EXPECT_EQ(cell->GetBorderWidth(bBottom), 2);
+  EXPECT_EQ(cell->GetBorderColor(bBottom), Office11SchemeGroupLine());
+  EXPECT_EQ(cell->AlignmentVert(), vaBottom);
+  TRect content;
+  cell->GetContentBounds(content);
+  EXPECT_EQ(content.Bottom, cell->Bounds().Bottom - 2);
+  const TRect button = row->ExpandButtonBounds();
+  EXPECT_GE(button.Top, content.Top + content.Height() / 2) << "in the bottom text line";
+  EXPECT_EQ(button.Top, (content.Top + content.Height() / 2 + content.Bottom - button.Height()) / 2);
+}
+
+// A summary whose text fails to format keeps the text as far as it was set;
+// the failure reaches the application's handler once the layout is over,
+// once however often the rows are laid out and painted again, while the
+// other group's text formats.
+TEST_F(GroupRowFixture, ASummaryTextThatFailsIsReportedOnceAfterThePaint) {
+  TkvDataSummaryItem* item = AddSummary(value, skSum);
+  item->SetOnGetText(TkvDataSummaryItemGetTextEvent::Function(
+      [](TkvDataSummaryItem*, const Variant& AValue, bool, String& AText) {
+        if (VarToStr(AValue) != "3") return;
+        AText = "3 von";
+        throw EConvertError("Die Summe kann nicht gezeigt werden");
+      },
+      this));
+  std::vector<String> reports;
+  Application->SetOnException(TExceptionEvent::Function(
+      [&](TObject*, const Exception& E) { reports.push_back(E.Message()); }, &reports));
+  Layout();
+  EXPECT_TRUE(reports.empty()) << "nothing is shown while the rows are laid out";
+  ASSERT_NE(GroupRow(0), nullptr);
+  ASSERT_NE(GroupRow(1), nullptr);
+  EXPECT_EQ(GroupRow(0)->SummaryCells(0)->Text(), "3 von") << "the text as far as it was set";
+  EXPECT_NE(GroupRow(1)->SummaryCells(0)->Text(), "3 von");
+  for (int again = 0; again < 3; ++again) {
+    Layout();
+    grid->Repaint();
+    Application->ProcessMessages();
+  }
+  Application->SetOnException(nullptr);
+  EXPECT_EQ(reports, std::vector<String>{"Die Summe kann nicht gezeigt werden"});
+}
+
+TEST_F(GroupRowFixture, AClickOnASummaryHitsItsRow) {
+  TkvDataSummaryItem* item = AddSummary(value, skSum);
+  Layout();
+  TkvGridGroupRowViewInfo* row = GroupRow(1);
+  ASSERT_NE(row, nullptr);
+  TkvGridGroupSummaryCellViewInfo* cell = row->SummaryCells(0);
+  TkvCustomGridHitTest* hitTest = Info()->GetHitTest(cell->Bounds().TopLeft() + TPoint(1, 2));
+  ASSERT_NE(hitTest, nullptr);
+  ASSERT_EQ(hitTest->GetHitTestCode(), kvghtGroupSummary);
+  auto* summary = static_cast<TkvGridGroupSummaryHitTest*>(hitTest);
+  EXPECT_EQ(summary->SummaryItem, item);
+  EXPECT_EQ(summary->GroupRow, row->GroupRow());
+  EXPECT_EQ(summary->HitViewInfo, row) << "the row acts on the click";
+  EXPECT_EQ(summary->GetRecord(), row->GridRecord());
 }
 
 }  // namespace

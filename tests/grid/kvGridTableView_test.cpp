@@ -1542,20 +1542,23 @@ TEST_F(TableStylesFixture, AGroupRowsContentIsItsGroupsAndItsSummariesHearTheirC
   EXPECT_EQ(Params(S::IndexGroupSummary, group).Color, clLime);
 
   TkvDataSummaryItem* item = view->DataController()->Summary()->DefaultGroupSummaryItems()->GetItem(0);
-  std::vector<TkvGridColumn*> heard;
+  // The view's group rows ask too while they are laid out: only the calls
+  // made here count.
+  std::vector<std::pair<TkvGridGroupRow*, TkvGridColumn*>> heard;
   TkvStyle* named = NewStyle(clMaroon);
   styles->SetOnGetGroupSummaryStyle(TkvGridGetGroupSummaryStyleEvent::Function(
       [&](TkvGridTableView*, TkvGridGroupRow* ARow, TkvGridColumn* AColumn, TkvDataSummaryItem*, TkvStyle*& AStyle) {
-        EXPECT_EQ(ARow, group);
-        heard.push_back(AColumn);
+        heard.emplace_back(ARow, AColumn);
         AStyle = named;
       },
       &heard));
+  heard.clear();
   styles->GetGroupSummaryParams(group, item, params);
   EXPECT_EQ(params.Color, clMaroon);
   styles->GetGroupSummaryParams(nullptr, item, params);
   EXPECT_EQ(params.Color, clAqua) << "without a row no event and the view's content";
-  EXPECT_EQ(heard, std::vector<TkvGridColumn*>{column});
+  EXPECT_EQ(heard, (std::vector<std::pair<TkvGridGroupRow*, TkvGridColumn*>>{{group, column}}));
+  styles->SetOnGetGroupSummaryStyle(nullptr);
 }
 
 // A group row of `column`'s summaries, grouped by a second column.
