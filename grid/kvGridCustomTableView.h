@@ -602,6 +602,8 @@ class TkvCustomGridTableController : public TkvCustomGridController {
   virtual void MouseSelectionUp(TkvCustomGridHitTest* AHitTest, TShiftState Shift);
   virtual bool CanAddRangeWithCtrl() { return true; }
   virtual bool CanToggleWithCtrl() { return true; }
+  // A press on a selected record may leave its unselecting to the release.
+  virtual bool CanPostponeRecordSelection() { return true; }
   virtual bool CanFocusNextItem(int AFocusedItemIndex, int ANextItemIndex, bool AGoForward, bool AGoOnCycle,
                                 bool AGoToNextRecordOnCycle);
   virtual void FocusNextPage(bool ASelect);
@@ -620,6 +622,24 @@ class TkvCustomGridTableController : public TkvCustomGridController {
   // A moving object tells at every move, P in the site's client
   // coordinates; the table view scrolls from it.
   virtual void CheckMovingScroll(const TPoint& P) { (void)P; }
+  // The scroll timer of a kind that scrolls while items are dragged: every
+  // GetScrollDelay milliseconds one DoScroll step in the direction, as
+  // long as CanScroll allows it.
+  virtual void DoScroll(Byte ADirection) { (void)ADirection; }
+  virtual bool CanScroll(Byte ADirection) {
+    (void)ADirection;
+    return false;
+  }
+  virtual int GetScrollDelay(Byte ADirection) {
+    (void)ADirection;
+    return 35;
+  }
+  Byte ScrollDirection() const { return fScrollDirection; }
+  // Only while it runs.
+  TkvTimer* ScrollTimer() const { return fScrollTimer.get(); }
+  // Runs the scroll timer in the direction; none, or one it cannot scroll
+  // in, stops it.
+  void SetScrollDirection(Byte ADirection);
   // The item a moving object drags, from the start of its drag until it finishes.
   TkvCustomGridTableItem* MovingItem() const { return fMovingItem; }
   void SetMovingItem(TkvCustomGridTableItem* AValue) { fMovingItem = AValue; }
@@ -738,6 +758,9 @@ class TkvCustomGridTableController : public TkvCustomGridController {
   Variant fPullFocusingRecordId;
   Byte fPullFocusingScrollDirection = kvgsdNone;
   std::unique_ptr<TkvTimer> fPullFocusingScrollTimer;
+  void ScrollTimerHandler(TObject* Sender);
+  Byte fScrollDirection = kvgsdNone;
+  std::unique_ptr<TkvTimer> fScrollTimer;
 };
 
 // ---------------------------------------------------------------------------

@@ -7,8 +7,10 @@
 
 #include "grid/kvGridRows.h"
 #include "platform/gui/Forms.h"
+#include "platform/rtl/Variants.h"
 
 IMPLEMENT_CLASS(TkvGridTableController)
+IMPLEMENT_CLASS(TkvGridTableEditingController)
 
 namespace {
 
@@ -244,6 +246,10 @@ void TkvGridTableController::DoCheckCoordinates() {
   if (view) SetLeftPos(fLeftPos);
 }
 
+TkvGridEditingControllerClass TkvGridTableController::GetEditingControllerClass() const {
+  return TkvGridTableEditingController::StaticClass();
+}
+
 bool TkvGridTableController::IsFilterRowFocused() const {
   TkvGridViewData* data = GridViewData();
   return data && data->FilterRow() && data->FilterRow()->Selected();
@@ -361,6 +367,7 @@ bool TkvGridTableController::CanInsert(bool ACheckOptions) {
 }
 
 bool TkvGridTableController::IsMultiSelectKey(Word Key, TShiftState Shift, bool AFocusedRecordChanged) {
+  if (fColumnChangedByKey && IsCellMultiSelect()) return true;
   if (Key == VK_UP || Key == VK_DOWN) return true;
   if (Key == VK_HOME || Key == VK_END) {
     TkvGridTableView* view = GridTableView();
@@ -372,6 +379,14 @@ bool TkvGridTableController::IsMultiSelectKey(Word Key, TShiftState Shift, bool 
 }
 
 void TkvGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
+  const TViewLink view(GridView());
+  TkvCustomGridTableItem* const item = FocusedItem();
+  fColumnChangedByKey = false;
+  DoTableKeyDown(Key, Shift);
+  if (view) fColumnChangedByKey = FocusedItem() != item;
+}
+
+void TkvGridTableController::DoTableKeyDown(Word& Key, TShiftState Shift) {
   const TViewLink view(GridView());
   if (Key == VK_PRIOR) {
     // Up from the first data row goes to the special rows; nothing further
@@ -442,4 +457,357 @@ void TkvGridTableController::FocusLost() {
   if (!view) return;
   if (IsFilterRowFocused()) GridViewData()->FilterRow()->SetSelected(false);
   if (view && IsNewItemRowFocused()) GridViewData()->NewItemRecord()->SetSelected(false);
+}
+
+// ---------------------------------------------------------------------------
+// Editing in the filter row
+// ---------------------------------------------------------------------------
+
+bool TkvGridTableEditingController::IsFilterRowEditing() const {
+  auto* controller = dynamic_cast<TkvGridTableController*>(Controller());
+  return controller && controller->IsFilterRowFocused();
+}
+
+bool TkvGridTableEditingController::IsApplyingImmediately() const {
+  auto* view = dynamic_cast<TkvGridTableView*>(GetGridView());
+  return view && IsFilterRowEditing() && view->FilterRow()->ApplyChanges() == fracImmediately;
+}
+
+// A filter value asks nothing of the data controller: asking it would put
+// the data row under the filter row into editing.
+bool TkvGridTableEditingController::CanInitEditing() {
+  return IsFilterRowEditing() ? EditingItem() != nullptr : TkvGridEditingController::CanInitEditing();
+}
+
+bool TkvGridTableEditingController::CanUpdateEditValue() {
+  return !fApplyingFilterValue && TkvGridEditingController::CanUpdateEditValue();
+}
+
+bool TkvGridTableEditingController::MustHideEditOnRecordChange() {
+  auto* view = dynamic_cast<TkvGridTableView*>(GetGridView());
+  return (view && view->FilterRow()->Visible()) || TkvGridEditingController::MustHideEditOnRecordChange();
+}
+
+void TkvGridTableEditingController::InitEdit() {
+  // The edit control's properties are its own copy of the item's: a
+  // read-only item takes filter values all the same.
+  if (IsFilterRowEditing() && Edit()->ActiveProperties() == Edit()->Properties())
+    Edit()->Properties()->SetReadOnly(false);
+  const TViewLink view(GetGridView());
+  TkvGridEditingController::InitEdit();
+  if (view && Edit()) fStartValue = Edit()->ReadEditValue();
+}
+
+void TkvGridTableEditingController::PostEditingData() {
+  if (IsFilterRowEditing())
+    UpdateValue();
+  else
+    TkvGridEditingController::PostEditingData();
+}
+
+void TkvGridTableEditingController::ApplyFilterValue(const Variant& AValue) {
+  TkvCustomGridTableItem* item = EditingItem();
+  if (!item) return;
+  const TViewLink view(GetGridView());
+  fApplyingFilterValue = true;
+  try {
+    item->SetEditValue(AValue);
+  } catch (...) {
+    if (view) fApplyingFilterValue = false;
+    throw;
+  }
+  if (view) fApplyingFilterValue = false;
+}
+
+void TkvGridTableEditingController::EditChanged() {
+  TkvGridEditingController::EditChanged();
+  if (!IsApplyingImmediately() || !Edit() || fApplyingFilterValue) return;
+  // A value the editor would refuse as it stands is not applied yet.
+  if (!Edit()->ValidateEdit(false)) return;
+  if (Edit()) ApplyFilterValue(Edit()->ReadEditValue());
+}
+
+void TkvGridTableEditingController::EditKeyDown(Word& Key, TShiftState Shift) {
+  if (Key == VK_ESCAPE && IsApplyingImmediately() && Edit() &&
+      VarCompareValue(Edit()->ReadEditValue(), fStartValue) != vrEqual) {
+    // What was typed has filtered already: the filter goes back with the editor.
+    const TViewLink view(GetGridView());
+    Edit()->WriteEditValue(fStartValue);
+    if (!view || !Edit()) return;
+    ApplyFilterValue(fStartValue);
+    if (!view) return;
+    HideEdit(false);
+    if (view) Key = 0;
+    return;
+  }
+  TkvGridEditingController::EditKeyDown(Key, Shift);
+}
+
+// ---------------------------------------------------------------------------
+// Cell multi-selection
+// ---------------------------------------------------------------------------
+
+bool TkvGridTableController::IsCellMultiSelect() const {
+  TkvGridTableView* view = GridTableView();
+  return view && view->OptionsSelection()->CellMultiSelect();
+}
+
+TkvGridColumn* TkvGridTableController::FocusedColumn() const { return dynamic_cast<TkvGridColumn*>(FocusedItem()); }
+
+void TkvGridTableController::SelectColumn(TkvGridColumn* AColumn) {
+  if (AColumn) AColumn->SetSelected(true);
+}
+
+void TkvGridTableController::UnselectColumn(TkvGridColumn* AColumn) {
+  if (AColumn) AColumn->SetSelected(false);
+}
+
+void TkvGridTableController::SelectColumnRange(TkvGridColumn* AFrom, TkvGridColumn* ATo) {
+  TkvGridTableView* view = GridTableView();
+  if (!view || !AFrom || !ATo) return;
+  int from = AFrom->VisibleIndex();
+  int to = ATo->VisibleIndex();
+  if (from < 0 || to < 0) return;
+  if (from > to) std::swap(from, to);
+  const TViewLink link(view);
+  view->BeginUpdate();
+  try {
+    for (TkvGridColumn* column : std::vector<TkvGridColumn*>(view->SelectedColumns()))
+      if (column->VisibleIndex() < from || column->VisibleIndex() > to) column->SetSelected(false);
+    for (int i = from; i <= to; ++i) view->VisibleColumns(i)->SetSelected(true);
+  } catch (...) {
+    if (link) view->EndUpdate();
+    throw;
+  }
+  if (!link) return;
+  view->EndUpdate();
+  if (link) view->DoSelectionChanged();
+}
+
+void TkvGridTableController::SelectAllColumns() {
+  TkvGridTableView* view = GridTableView();
+  if (view && view->VisibleColumnCount() > 0)
+    SelectColumnRange(view->VisibleColumns(0), view->VisibleColumns(view->VisibleColumnCount() - 1));
+}
+
+void TkvGridTableController::ClearSelectedColumns() {
+  TkvGridTableView* view = GridTableView();
+  if (!view || view->SelectedColumns().empty()) return;
+  const TViewLink link(view);
+  view->BeginUpdate();
+  try {
+    for (TkvGridColumn* column : std::vector<TkvGridColumn*>(view->SelectedColumns())) column->SetSelected(false);
+  } catch (...) {
+    if (link) view->EndUpdate();
+    throw;
+  }
+  if (link) view->EndUpdate();
+}
+
+void TkvGridTableController::SelectFocusedRange(bool AReplace) {
+  const TViewLink view(GridView());
+  TkvCustomGridTableController::SelectFocusedRange(AReplace);
+  if (!view || !IsCellMultiSelect()) return;
+  if (fIndicatorSelecting) {
+    SelectAllColumns();
+    return;
+  }
+  TkvGridColumn* focused = FocusedColumn();
+  TkvGridColumn* start = fCellSelectionStartColumn.Get();
+  SelectColumnRange(start ? start : focused, focused);
+}
+
+void TkvGridTableController::SelectFocusedRecordOnly() {
+  const TViewLink view(GridView());
+  TkvCustomGridTableController::SelectFocusedRecordOnly();
+  if (!view || !IsCellMultiSelect()) return;
+  TkvGridColumn* focused = FocusedColumn();
+  if (!focused) return;
+  fCellSelectionStartColumn.Reset(focused);
+  const std::vector<TkvGridColumn*>& selected = GridTableView()->SelectedColumns();
+  if (selected.size() != 1 || selected.front() != focused) SelectColumnRange(focused, focused);
+}
+
+void TkvGridTableController::DoNormalSelection() {
+  const TViewLink view(GridView());
+  TkvCustomGridTableController::DoNormalSelection();
+  if (view && IsCellMultiSelect() && fIndicatorSelecting) SelectAllColumns();
+}
+
+void TkvGridTableController::SelectAll() {
+  const TViewLink view(GridView());
+  TkvCustomGridTableController::SelectAll();
+  if (view && IsCellMultiSelect()) SelectAllColumns();
+}
+
+void TkvGridTableController::ClearSelection() {
+  const TViewLink view(GridView());
+  TkvCustomGridTableController::ClearSelection();
+  if (view) ClearSelectedColumns();
+}
+
+void TkvGridTableController::FocusedItemChanged(TkvCustomGridTableItem* APrevItem) {
+  const TViewLink view(GridView());
+  TkvCustomGridTableController::FocusedItemChanged(APrevItem);
+  if (view && !fCellSelectionStartColumn) fCellSelectionStartColumn.Reset(FocusedColumn());
+}
+
+bool TkvGridTableController::IsPullFocusing() {
+  return IsCellMultiSelect() || TkvCustomGridTableController::IsPullFocusing();
+}
+
+void TkvGridTableController::MouseSelectionDown(TkvCustomGridHitTest* AHitTest, TShiftState Shift) {
+  const TViewLink view(GridView());
+  fIndicatorSelecting = AHitTest && AHitTest->GetHitTestCode() == kvghtRowIndicator;
+  // The indicator takes no press of its own: the row it stands for is
+  // focused first, so that the selection is that row's.
+  if (fIndicatorSelecting)
+    if (auto* hit = dynamic_cast<TkvGridRecordHitTest*>(AHitTest))
+      if (TkvCustomGridRecord* record = hit->GetRecord(); record && !record->IsFocused()) {
+        record->SetFocused(true);
+        if (!view) return;
+      }
+  try {
+    TkvCustomGridTableController::MouseSelectionDown(AHitTest, Shift);
+  } catch (...) {
+    if (view) fIndicatorSelecting = false;
+    throw;
+  }
+  if (view) fIndicatorSelecting = false;
+}
+
+void TkvGridTableController::MultiSelectKeyDown(Word& Key, TShiftState Shift) {
+  const bool ctrlSpace = Key == VK_SPACE && Shift.Contains(ssCtrl) && !Shift.Contains(ssShift);
+  if (!IsCellMultiSelect() || ctrlSpace) {
+    TkvCustomGridTableController::MultiSelectKeyDown(Key, Shift);
+    return;
+  }
+  // From the anchor row with Shift, else the focused row alone, whatever
+  // the key left in Key.
+  if (Shift.Contains(ssShift)) {
+    SelectFocusedRange(true);
+    return;
+  }
+  const TViewLink view(GridView());
+  DataController()->SetSelectionAnchor(DataController()->GetFocusedRowIndex());
+  if (view) SelectFocusedRecordOnly();
+}
+
+bool TkvGridTableController::WantsMouseAt(TkvCustomGridHitTest* AHitTest) {
+  if (TkvCustomGridTableController::WantsMouseAt(AHitTest)) return true;
+  if (!AHitTest) return false;
+  if (auto* footer = dynamic_cast<TkvGridFooterCellHitTest*>(AHitTest)) return footer->SummaryItem != nullptr;
+  switch (AHitTest->GetHitTestCode()) {
+    case kvghtDetailsSiteTab:
+    case kvghtExpandButton:
+    case kvghtColumnHeader:
+    case kvghtIndicatorHeader:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Scrolling while items are dragged
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// How near an edge the mouse scrolls while an item is dragged.
+constexpr int kMovingScrollEdge = 15;
+
+// ABefore near the start of AStart .. AEnd (across: AFrom .. ATo), AAfter
+// near its end, else none.
+Byte EdgeDirection(int APos, int AStart, int AEnd, int AAcross, int AFrom, int ATo, Byte ABefore, Byte AAfter) {
+  if (AAcross < AFrom || AAcross >= ATo) return kvgsdNone;
+  if (APos >= AStart && APos < AStart + kMovingScrollEdge) return ABefore;
+  if (APos < AEnd && APos >= AEnd - kMovingScrollEdge) return AAfter;
+  return kvgsdNone;
+}
+
+}  // namespace
+
+void TkvGridTableController::CheckMovingScroll(const TPoint& P) {
+  TkvGridTableViewInfo* info = GridTableViewInfo();
+  if (!info || !info->HasBounds()) {
+    SetScrollDirection(kvgsdNone);
+    return;
+  }
+  TRect r;
+  info->GetHorzScrollAreaBounds(r);
+  Byte direction = EdgeDirection(P.X, r.Left, r.Right, P.Y, r.Top, r.Bottom, kvgsdLeft, kvgsdRight);
+  if (direction == kvgsdNone) {
+    info->GetVertScrollAreaBounds(r);
+    direction = EdgeDirection(P.Y, r.Top, r.Bottom, P.X, r.Left, r.Right, kvgsdUp, kvgsdDown);
+  }
+  SetScrollDirection(direction);
+}
+
+bool TkvGridTableController::CanScroll(Byte ADirection) {
+  TkvGridTableViewInfo* info = GridTableViewInfo();
+  if (!info || !info->HasBounds()) return false;
+  switch (ADirection) {
+    case kvgsdLeft:
+      return fLeftPos > 0;
+    case kvgsdRight: {
+      TRect client;
+      info->GetClientBounds(client);
+      return fLeftPos + kScrollStep <= info->DataWidth() - client.Width();
+    }
+    case kvgsdUp:
+      return TopRecordIndex() > 0;
+    case kvgsdDown:
+      return TopRecordIndex() < GetMaxTopRecordIndex();
+    default:
+      return false;
+  }
+}
+
+void TkvGridTableController::DoScroll(Byte ADirection) {
+  switch (ADirection) {
+    case kvgsdLeft:
+      SetLeftPos(fLeftPos - kScrollStep);
+      break;
+    case kvgsdRight:
+      SetLeftPos(fLeftPos + kScrollStep);
+      break;
+    case kvgsdUp:
+      ScrollRecords(false, 1);
+      break;
+    case kvgsdDown:
+      ScrollRecords(true, 1);
+      break;
+    default:
+      break;
+  }
+}
+
+bool TkvGridTableController::IsPullFocusingScrollNeeded(int X, int Y, Byte& ADirection) {
+  if (TkvCustomGridTableController::IsPullFocusingScrollNeeded(X, Y, ADirection)) return true;
+  TkvGridTableViewInfo* info = GridTableViewInfo();
+  if (!info || !info->HasBounds()) return false;
+  TRect client;
+  info->GetClientBounds(client);
+  const int right = std::min(client.Right, client.Left + info->DataWidth() - fLeftPos);
+  if (X < client.Left) {
+    ADirection = kvgsdLeft;
+    return true;
+  }
+  if (X >= right) {
+    ADirection = kvgsdRight;
+    return true;
+  }
+  return false;
+}
+
+void TkvGridTableController::PullFocusingScroll(Byte ADirection) {
+  if (ADirection != kvgsdLeft && ADirection != kvgsdRight) {
+    TkvCustomGridTableController::PullFocusingScroll(ADirection);
+    return;
+  }
+  const TViewLink view(GridView());
+  TkvCustomGridTableItem* item = FocusedItem();
+  FocusNextItem(item ? item->VisibleIndex() : -1, ADirection == kvgsdRight, false, false);
+  if (view && CanMultiSelect(false)) SelectFocusedRange(true);
 }

@@ -77,6 +77,39 @@ class TkvGridTableController : public TkvCustomGridTableController {
   // former top row the last one.
   void ScrollPage(bool ADown) override;
   void DoCheckCoordinates() override;
+  // Besides the base's spots: a footer cell of a summary, a detail tab, an
+  // expand button, a column header and the indicator's header.
+  bool WantsMouseAt(TkvCustomGridHitTest* AHitTest) override;
+
+  // Cell multi-selection: the selected cells are those of the selected rows
+  // in the selected columns. The start column is where a range extended
+  // with Shift begins.
+  bool IsCellMultiSelect() const;
+  TkvGridColumn* CellSelectionStartColumn() const { return fCellSelectionStartColumn.Get(); }
+  // The visible columns from one to the other, in either order, become the
+  // only selected columns.
+  void SelectColumnRange(TkvGridColumn* AFrom, TkvGridColumn* ATo);
+  void SelectAllColumns();
+  void ClearSelectedColumns();
+  void SelectColumn(TkvGridColumn* AColumn);
+  void UnselectColumn(TkvGridColumn* AColumn);
+  // The row selection takes the columns along: a range of rows the columns
+  // from the start column to the focused one (all of them from the
+  // indicator), a single row the focused column alone.
+  void SelectFocusedRange(bool AReplace) override;
+  void SelectFocusedRecordOnly() override;
+  void DoNormalSelection() override;
+  void SelectAll() override;
+  void ClearSelection() override;
+  void FocusedItemChanged(TkvCustomGridTableItem* APrevItem) override;
+  // Under cell multi-selection Ctrl neither adds a range nor toggles a row,
+  // nothing waits for the release and pulling the mouse selects.
+  bool CanAddRangeWithCtrl() override { return !IsCellMultiSelect(); }
+  bool CanToggleWithCtrl() override { return !IsCellMultiSelect(); }
+  bool CanPostponeRecordSelection() override { return !IsCellMultiSelect(); }
+  bool IsPullFocusing() override;
+  void MouseSelectionDown(TkvCustomGridHitTest* AHitTest, TShiftState Shift) override;
+  void MultiSelectKeyDown(Word& Key, TShiftState Shift) override;
 
   // The site's scroll bars: the vertical one runs over the records (the
   // wheel scrolls it), the horizontal one over the columns' width in pixels
@@ -94,12 +127,66 @@ class TkvGridTableController : public TkvCustomGridTableController {
   // off below that are not held at their level's MaxDetailHeight.
   bool IsLastMasterRowCut(bool AIgnoreScrollPos);
 
+  // An item dragged within 15 pixels of the left or right edge of the
+  // horizontal scrolling area, or of the top or bottom of the rows, scrolls
+  // that way: 10 pixels or one row a step, while there is room.
+  void CheckMovingScroll(const TPoint& P) override;
+  // Pulling the focus left or right of the rows moves the focused cell a
+  // step that way, which scrolls it into sight.
+  bool IsPullFocusingScrollNeeded(int X, int Y, Byte& ADirection) override;
+  void PullFocusingScroll(Byte ADirection) override;
+  void DoScroll(Byte ADirection) override;
+  bool CanScroll(Byte ADirection) override;
+  // Edits the filter row's values while it is focused.
+  TkvGridEditingControllerClass GetEditingControllerClass() const override;
+
  private:
   TkvGridViewData* GridViewData() const;
   TkvGridTableViewInfo* GridTableViewInfo() const;
   // The column's cells in the header and the group-by box, drawn anew now.
   void RepaintColumnHeaders(TkvGridColumn* AColumn);
+  TkvGridColumn* FocusedColumn() const;
+  void DoTableKeyDown(Word& Key, TShiftState Shift);
   bool fFilterRowApplying = false;
+  TWeakRef<TkvGridColumn> fCellSelectionStartColumn;
+  // While a press on the row indicator selects.
+  bool fIndicatorSelecting = false;
+  // The last key moved the focus to another column.
+  bool fColumnChangedByKey = false;
   int fLeftPos = 0;
   TkvGridColumn* fPressedColumn = nullptr;
+};
+
+// The table view's editing controller. While the filter row is focused the
+// editor edits the item's filter value and never a record: every item may
+// be edited there, a read-only one too, and posting writes the value into
+// the filter row. With the filter row applying at once, every change of the
+// editor filters, and the first Escape takes the editor back to the value
+// it started with.
+class TkvGridTableEditingController : public TkvGridEditingController {
+  DECLARE_CLASS(TkvGridTableEditingController, TkvGridEditingController)
+ public:
+  using TkvGridEditingController::TkvGridEditingController;
+
+  // Set while a change of the editor is written into the filter row; the
+  // editor is not reloaded from the row meanwhile.
+  bool ApplyingFilterValue() const { return fApplyingFilterValue; }
+  bool CanInitEditing() override;
+  bool CanUpdateEditValue() override;
+  // Always with a filter row in the view.
+  bool MustHideEditOnRecordChange() override;
+
+ protected:
+  void EditChanged() override;
+  void EditKeyDown(Word& Key, TShiftState Shift) override;
+  void InitEdit() override;
+  void PostEditingData() override;
+
+ private:
+  bool IsFilterRowEditing() const;
+  bool IsApplyingImmediately() const;
+  // The editor's value into the filter row while it applies at once.
+  void ApplyFilterValue(const Variant& AValue);
+  bool fApplyingFilterValue = false;
+  Variant fStartValue;
 };

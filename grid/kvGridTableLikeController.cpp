@@ -895,8 +895,9 @@ void TkvCustomGridTableController::MouseSelectionDown(TkvCustomGridHitTest* AHit
   const int row = record->Index();
   const bool editing = EditingController()->IsEditing();
   if (shift.Empty() || shift == TShiftState{ssCtrl}) data->SetSelectionAnchor(row);
+  const bool postpone = !editing && CanPostponeRecordSelection();
   if (shift == TShiftState{ssCtrl} && CanToggleWithCtrl()) {
-    if (data->IsRowSelected(row) && !editing) {
+    if (data->IsRowSelected(row) && postpone) {
       fPostponedUnselect = true;
       fPostponedUnselectRow = row;
     } else {
@@ -904,7 +905,7 @@ void TkvCustomGridTableController::MouseSelectionDown(TkvCustomGridHitTest* AHit
     }
   } else if (shift == TShiftState{ssShift} || shift == TShiftState{ssShift, ssCtrl}) {
     SelectFocusedRange(!(shift.Contains(ssCtrl) && CanAddRangeWithCtrl()));
-  } else if (!shift.Contains(ssDouble) && data->IsRowSelected(row) && !editing) {
+  } else if (!shift.Contains(ssDouble) && data->IsRowSelected(row) && postpone) {
     fPostponedUnselect = true;
     fPostponedUnselectRow = row;
   } else {
@@ -1235,7 +1236,43 @@ void TkvCustomGridTableController::EndDrag(TObject* Target, Integer X, Integer Y
 }
 
 void TkvCustomGridTableController::EndDragAndDrop(bool Accepted) {
+  SetScrollDirection(kvgsdNone);
+  const TViewLink view(GridView());
   TkvCustomGridController::EndDragAndDrop(Accepted);
+  if (view) ShowEditIfNeeded();
+}
+
+void TkvCustomGridTableController::SetScrollDirection(Byte ADirection) {
+  if (ADirection == kvgsdNone || !CanScroll(ADirection)) {
+    fScrollTimer.reset();
+    fScrollDirection = kvgsdNone;
+    return;
+  }
+  const Cardinal delay = Cardinal(std::max(GetScrollDelay(ADirection), 1));
+  if (fScrollTimer && fScrollDirection == ADirection && fScrollTimer->Interval() == delay) return;
+  fScrollDirection = ADirection;
+  if (!fScrollTimer) {
+    fScrollTimer.reset(new TkvTimer(nullptr));
+    fScrollTimer->SetOnTimer(TNotifyEvent(this, &TkvCustomGridTableController::ScrollTimerHandler));
+  }
+  fScrollTimer->SetInterval(delay);
+  if (!fScrollTimer->Enabled()) fScrollTimer->SetEnabled(true);
+}
+
+void TkvCustomGridTableController::ScrollTimerHandler(TObject*) {
+  const Byte direction = fScrollDirection;
+  if (!CanScroll(direction)) {
+    SetScrollDirection(kvgsdNone);
+    return;
+  }
+  const TViewLink view(GridView());
+  // A running grid operation takes its images off the screen meanwhile.
+  auto* operation = DragAndDropObject();
+  if (operation) operation->HideBeforeScroll();
+  DoScroll(direction);
+  if (!view) return;
+  UpdateSite();
+  if (view && operation && operation == DragAndDropObject()) operation->ShowAfterScroll();
 }
 
 void TkvCustomGridTableController::GetDragDropTextViewParams(TkvViewParams& AParams) {

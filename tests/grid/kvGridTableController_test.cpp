@@ -547,3 +547,341 @@ TEST_F(TableControllerScrollBars, TheEditorFollowsItsCellWhenTheRecordsScrollAnd
 }
 
 }  // namespace
+
+namespace {
+
+// Typing into the filter row through its editor: the filter takes the value,
+// no record is put into editing or changed, a read-only column included.
+struct FilterRowEditing : TableControllerKeys {
+  void SetUp() override {
+    TableControllerKeys::SetUp();
+    view->OptionsSelection()->SetCellSelect(true);
+    Controller()->SetFocusedRecordIndex(3);
+  }
+  static void Key(Word vk) {
+    InputKey(vk, true);
+    Application->ProcessMessages();
+    InputKey(vk, false);
+    Application->ProcessMessages();
+  }
+  static void Type(const String& AText) {
+    InputText(AText);
+    Application->ProcessMessages();
+  }
+  TkvCustomEdit* Edit() const { return Controller()->EditingController()->Edit(); }
+  // Focuses the filter row's cell of the column and opens its editor by F2.
+  void Open(int AColumn) {
+    Controller()->SetFocusedRecord(Data()->FilterRow());
+    view->SetFocusedItem(view->VisibleItems(AColumn));
+    view->GetSite()->SetFocus();
+    Application->ProcessMessages();
+    Key(VK_F2);
+    ASSERT_NE(Edit(), nullptr);
+    ASSERT_TRUE(Edit()->Focused());
+  }
+  String Values() const {
+    String text;
+    TkvCustomDataController* data = view->DataController();
+    for (int r = 0; r < data->GetRecordCount(); ++r)
+      for (int i = 0; i < 3; ++i) text += VarToStr(data->GetValue(r, i)) + (i < 2 ? "," : ";");
+    return text;
+  }
+  void TearDown() override {
+    ResetKeyState();
+    TableControllerKeys::TearDown();
+  }
+};
+
+TEST_F(FilterRowEditing, ATypedValueFiltersAndReachesNoRecordAlsoInAReadOnlyColumn) {
+  TkvCustomDataController* data = view->DataController();
+  for (int r = 0; r < 5; ++r) data->SetValue(r, 1, Variant("Nur " + IntToStr(r)));
+  view->Columns(1)->Properties()->SetReadOnly(true);
+  const String before = Values();
+  struct Case {
+    int column;
+    const char* typed;
+    int rows;
+  } cases[] = {{0, "Wert 2", 1}, {1, "Nur 4", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    Open(c.column);
+    ASSERT_FALSE(Edit()->IsEffectiveReadOnly()) << "the filter row edits a read-only column";
+    Type(c.typed);
+    EXPECT_FALSE(data->IsEditing()) << "typing puts no record into editing";
+    Key(VK_RETURN);
+    EXPECT_FALSE(data->IsEditing());
+    EXPECT_EQ(data->GetRowCount(), c.rows);
+    EXPECT_EQ(Focused(), "filter");
+    EXPECT_EQ(Values(), before);
+    // Leaving the filter row posts nothing either.
+    Key(VK_DOWN);
+    EXPECT_NE(Focused(), "filter");
+    EXPECT_EQ(Values(), before);
+    data->Filter()->Clear();
+    Application->ProcessMessages();
+    ASSERT_EQ(data->GetRowCount(), 5);
+  }
+  // The column itself stays read-only for its records.
+  EXPECT_TRUE(view->Columns(1)->Properties()->ReadOnly());
+}
+
+TEST_F(FilterRowEditing, ApplyingAtOnceFiltersAtEveryKeystrokeAndEscapeRestoresTheEditor) {
+  view->FilterRow()->SetApplyChanges(fracImmediately);
+  Open(0);
+  Type("Wert 1");
+  TkvCustomDataController* data = view->DataController();
+  EXPECT_EQ(data->GetRowCount(), 1);
+  EXPECT_EQ(Focused(), "filter");
+  Key(VK_BACK);
+  EXPECT_EQ(data->GetRowCount(), 5) << "\"Wert \" is the start of every value";
+  Type("4");
+  EXPECT_EQ(data->GetRowCount(), 1);
+  EXPECT_EQ(VarToStr(Edit()->EditValue()), "Wert 4") << "the editor keeps what was typed";
+  Key(VK_ESCAPE);
+  EXPECT_EQ(data->GetRowCount(), 5) << "the editor's value before the typing filters again";
+  EXPECT_EQ(Focused(), "filter");
+  EXPECT_FALSE(data->IsEditing());
+}
+
+}  // namespace
+
+namespace {
+
+// Cell multi-selection of five records and three columns: the selected
+// cells are those of the selected rows in the selected columns.
+struct CellMultiSelection : TableControllerKeys {
+  void SetUp() override {
+    TableControllerKeys::SetUp();
+    view->FilterRow()->SetVisible(false);
+    view->NewItemRow()->SetVisible(false);
+    view->OptionsSelection()->SetCellMultiSelect(true);
+    grid->LayoutChanged();
+    Application->ProcessMessages();
+    Controller()->SetFocusedRecordIndex(0);
+    view->SetFocusedItem(view->VisibleItems(0));
+    Controller()->SelectFocusedRecordOnly();
+  }
+  // "rows 0,1 cols 0,2"
+  String Selection() const {
+    TkvCustomDataController* data = view->DataController();
+    String rows, cols;
+    for (int r = 0; r < data->GetRowCount(); ++r)
+      if (data->IsRowSelected(r)) rows += (rows.empty() ? "" : ",") + IntToStr(r);
+    for (int c = 0; c < view->VisibleColumnCount(); ++c)
+      if (view->VisibleColumns(c)->Selected()) cols += (cols.empty() ? "" : ",") + IntToStr(c);
+    return "rows " + rows + " cols " + cols;
+  }
+  TPoint CellPoint(int ARow, int AColumn) const {
+    int left = 0, width = 0;
+    Info()->GetColumnCellBounds(AColumn, true, left, width);
+    const TRect row = Info()->RecordsViewInfo()->Items(ARow)->Bounds();
+    return TPoint(left + width / 2, row.Top + row.Height() / 2);
+  }
+  void Click(const TPoint& P, TMouseButton AButton = mbLeft, TShiftState AShift = {}) {
+    TShiftState down = AShift;
+    down.Include(AButton == mbLeft ? ssLeft : ssRight);
+    Controller()->MouseDown(AButton, down, P.X, P.Y);
+    Controller()->MouseUp(AButton, AShift, P.X, P.Y);
+    Application->ProcessMessages();
+  }
+};
+
+TEST_F(CellMultiSelection, KeysSelectTheColumnsWithTheRows) {
+  ASSERT_EQ(Selection(), "rows 0 cols 0");
+  struct Step {
+    Word key;
+    TShiftState shift;
+    const char* expected;
+  } steps[] = {
+      {VK_RIGHT, {ssShift}, "rows 0 cols 0,1"},
+      {VK_DOWN, {ssShift}, "rows 0,1 cols 0,1"},
+      {VK_RIGHT, {}, "rows 1 cols 2"},
+      {VK_LEFT, {ssShift}, "rows 1 cols 1,2"},
+      {VK_UP, {ssShift}, "rows 0,1 cols 1,2"},
+      {VK_DOWN, {}, "rows 1 cols 1"},
+      {'A', {ssCtrl}, "rows 0,1,2,3,4 cols 0,1,2"},
+  };
+  int n = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(n++);
+    Press(s.key, s.shift);
+    EXPECT_EQ(Selection(), s.expected);
+  }
+  Controller()->ClearSelection();
+  EXPECT_EQ(Selection(), "rows  cols ");
+}
+
+TEST_F(CellMultiSelection, TheMouseSelectsCellsAndTheIndicatorWholeRows) {
+  struct Step {
+    int row, column;
+    TMouseButton button;
+    TShiftState shift;
+    const char* expected;
+  } steps[] = {
+      {2, 0, mbLeft, {}, "rows 2 cols 0"},
+      {3, 2, mbLeft, {ssShift}, "rows 2,3 cols 0,1,2"},
+      // A right click on a selected cell leaves the selection alone.
+      {3, 1, mbRight, {}, "rows 2,3 cols 0,1,2"},
+      // Ctrl neither toggles the row nor adds to the selection.
+      {4, 1, mbLeft, {ssCtrl}, "rows 4 cols 1"},
+      {4, 1, mbLeft, {}, "rows 4 cols 1"},
+  };
+  int n = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(n++);
+    Click(CellPoint(s.row, s.column), s.button, s.shift);
+    EXPECT_EQ(Selection(), s.expected);
+    EXPECT_FALSE(Controller()->PostponedUnselect()) << "nothing waits for the release";
+  }
+  // A press on a row's indicator selects the whole row.
+  view->OptionsView()->SetIndicator(true);
+  grid->LayoutChanged();
+  Application->ProcessMessages();
+  const TRect row = Info()->RecordsViewInfo()->Items(1)->Bounds();
+  Click(TPoint(3, row.Top + row.Height() / 2));
+  EXPECT_EQ(Selection(), "rows 1 cols 0,1,2");
+}
+
+TEST_F(CellMultiSelection, PullingTheFocusBesideTheRowsMovesTheFocusedCellAndScrolls) {
+  for (int i = 0; i < view->VisibleColumnCount(); ++i) view->VisibleColumns(i)->SetWidth(200);
+  grid->LayoutChanged();
+  Application->ProcessMessages();
+  TRect client;
+  Info()->GetClientBounds(client);
+  const TRect row = Info()->RecordsViewInfo()->Items(1)->Bounds();
+  const int y = row.Top + row.Height() / 2;
+  Byte direction = kvgsdNone;
+  EXPECT_TRUE(Controller()->IsPullFocusingScrollNeeded(client.Right + 2, y, direction));
+  EXPECT_EQ(direction, kvgsdRight);
+  EXPECT_TRUE(Controller()->IsPullFocusingScrollNeeded(client.Left - 1, y, direction));
+  EXPECT_EQ(direction, kvgsdLeft);
+  EXPECT_FALSE(Controller()->IsPullFocusingScrollNeeded(client.Left + 10, y, direction));
+  // Each step goes one cell further, the selection taking it along.
+  Controller()->PullFocusingScroll(kvgsdRight);
+  EXPECT_EQ(FocusedColumn(), 1);
+  Controller()->PullFocusingScroll(kvgsdRight);
+  EXPECT_EQ(FocusedColumn(), 2);
+  EXPECT_GT(Controller()->LeftPos(), 0) << "the focused cell was scrolled into sight";
+  EXPECT_EQ(Selection(), "rows 0 cols 0,1,2");
+  Controller()->PullFocusingScroll(kvgsdLeft);
+  EXPECT_EQ(FocusedColumn(), 1);
+  EXPECT_EQ(Selection(), "rows 0 cols 0,1");
+}
+
+TEST_F(CellMultiSelection, TheSiteKeepsTheMouseOnHeadersButNotOnCells) {
+  int left = 0, width = 0;
+  Info()->GetColumnCellBounds(1, true, left, width);
+  const TRect first = Info()->RecordsViewInfo()->Items(0)->Bounds();
+  EXPECT_TRUE(Controller()->WantsMouseAt(Info()->GetHitTestAt(left + width / 2, first.Top - 5))) << "a column header";
+  const TPoint cell = CellPoint(1, 1);
+  EXPECT_FALSE(Controller()->WantsMouseAt(Info()->GetHitTestAt(cell.X, cell.Y))) << "a data cell";
+}
+
+}  // namespace
+
+namespace {
+
+struct TableControllerMovingScroll : TableControllerScrollBars {
+  TManualClock clock;
+  void SetUp() override {
+    TableControllerScrollBars::SetUp();
+    SetClock(&clock);
+  }
+  void TearDown() override {
+    TableControllerScrollBars::TearDown();
+    SetClock(nullptr);
+  }
+  void Advance(UInt64 AMs) {
+    clock.Advance(AMs);
+    Application->ProcessMessages();
+  }
+};
+
+TEST_F(TableControllerMovingScroll, AnItemDraggedNearAnEdgeScrollsEvery35MsWhileThereIsRoom) {
+  TRect h, v;
+  Info()->GetHorzScrollAreaBounds(h);
+  Info()->GetVertScrollAreaBounds(v);
+  const int max = MaxLeftPos();
+  ASSERT_GT(max, 30);
+  // Over the header near the right edge.
+  Controller()->CheckMovingScroll(TPoint(h.Right - 5, h.Top + 2));
+  EXPECT_EQ(Controller()->ScrollDirection(), kvgsdRight);
+  Advance(34);
+  EXPECT_EQ(Controller()->LeftPos(), 0);
+  Advance(1);
+  EXPECT_EQ(Controller()->LeftPos(), 10);
+  Advance(35);
+  EXPECT_EQ(Controller()->LeftPos(), 20);
+  // Away from the edges nothing scrolls.
+  Controller()->CheckMovingScroll(TPoint((h.Left + h.Right) / 2, (v.Top + v.Bottom) / 2));
+  EXPECT_EQ(Controller()->ScrollTimer(), nullptr);
+  Advance(100);
+  EXPECT_EQ(Controller()->LeftPos(), 20);
+  // Left until the content is at its start, then the timer stops.
+  Controller()->CheckMovingScroll(TPoint(h.Left + 3, (v.Top + v.Bottom) / 2));
+  Advance(35);
+  Advance(35);
+  EXPECT_EQ(Controller()->LeftPos(), 0);
+  Advance(35);
+  EXPECT_EQ(Controller()->ScrollTimer(), nullptr);
+  Controller()->CheckMovingScroll(TPoint(h.Left + 3, (v.Top + v.Bottom) / 2));
+  EXPECT_EQ(Controller()->ScrollTimer(), nullptr) << "no room to the left";
+  // Near the bottom of the rows one row a step; the end of the drag stops it.
+  Controller()->CheckMovingScroll(TPoint((h.Left + h.Right) / 2, v.Bottom - 3));
+  EXPECT_EQ(Controller()->ScrollDirection(), kvgsdDown);
+  Advance(35);
+  EXPECT_EQ(Controller()->TopRecordIndex(), 1);
+  Controller()->CheckMovingScroll(TPoint((h.Left + h.Right) / 2, v.Top + 3));
+  Advance(35);
+  EXPECT_EQ(Controller()->TopRecordIndex(), 0);
+  Controller()->CheckMovingScroll(TPoint((h.Left + h.Right) / 2, v.Bottom - 3));
+  Controller()->EndDragAndDrop(false);
+  EXPECT_EQ(Controller()->ScrollTimer(), nullptr);
+  Advance(100);
+  EXPECT_EQ(Controller()->TopRecordIndex(), 0);
+}
+
+// Every way of scrolling ends at once when a handler of the scroll frees
+// the view (the sanitizers see anything touched afterwards).
+TEST_F(TableControllerMovingScroll, AHandlerThatFreesTheViewEndsEveryScroll) {
+  using TAct = std::function<void(TableControllerMovingScroll&)>;
+  struct Case {
+    const char* what;
+    bool horizontal;
+    TAct act;
+  } cases[] = {
+      {"line down", false, [](auto& f) { int pos = 0; f.Controller()->Scroll(sbVertical, scLineDown, pos); }},
+      {"thumb", false, [](auto& f) { int pos = 20; f.Controller()->Scroll(sbVertical, scTrack, pos); }},
+      {"line right", true, [](auto& f) { int pos = 0; f.Controller()->Scroll(sbHorizontal, scLineDown, pos); }},
+      {"wheel", false,
+       [](auto& f) { f.Site()->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<Word>(-WHEEL_DELTA)), 0); }},
+      {"timer", true,
+       [](auto& f) {
+         TRect h;
+         f.Info()->GetHorzScrollAreaBounds(h);
+         f.Controller()->CheckMovingScroll(TPoint(h.Right - 5, h.Top + 2));
+         f.Advance(35);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!form) TableControllerMovingScroll::SetUp();
+    bool freed = false;
+    const TNotifyEvent free = TNotifyEvent::Function(
+        [this, &freed](TObject*) {
+          delete form;
+          form = nullptr;
+          freed = true;
+        },
+        this);
+    if (c.horizontal)
+      view->SetOnLeftPosChanged(free);
+    else
+      view->SetOnTopRecordIndexChanged(free);
+    c.act(*this);
+    EXPECT_TRUE(freed);
+    Application->ProcessMessages();
+  }
+}
+
+}  // namespace
