@@ -7,8 +7,10 @@
 // for a float column of 1,000,000 values until its footer cell has the text,
 // against a plain loop over the same doubles ("footer sum"); an integer, a
 // float and a string column sorted by a click on the header and repainted,
-// against std::sort of the keys ("header sort"). The fastest of several runs
-// counts. Prints the ratios.
+// against std::sort of the keys ("header sort"); and a column of 1,000,000
+// integer keys grouped until the first screen of group rows is painted,
+// against std::sort of the keys ("group first screen"). The fastest of
+// several runs counts. Prints the ratios.
 #include <malloc.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include "editors/kvTextEdit.h"
 #include "grid/kvGrid.h"
 #include "grid/kvGridLevel.h"
+#include "grid/kvGridRows.h"
 #include "grid/kvGridTableController.h"
 #include "grid/kvGridTableView.h"
 #include "grid/kvGridUnits.h"
@@ -257,6 +260,70 @@ void HeaderSort() {
   }
 }
 
+// An integer column of 1,000,000 keys (10,000 distinct ones) and a text
+// column on a shown grid: grouping by the keys until the first screen of
+// group rows is painted, against std::sort of the same keys.
+struct TGroupingGrid : TScreenGrid {
+  TkvGridColumn* key = nullptr;
+  std::vector<int> keys;
+
+  explicit TGroupingGrid(int ARecords) {
+    key = AddColumn(TkvIntegerValueType::StaticClass());
+    AddColumn(TkvStringValueType::StaticClass());
+    Show();
+    unsigned seed = 4711;
+    keys.reserve(static_cast<std::size_t>(ARecords));
+    {
+      TkvDataControllerLoader load(view->DataController(), ARecords);
+      for (int r = 0; r < ARecords; ++r) {
+        seed = seed * 1103515245u + 12345u;
+        keys.push_back(static_cast<int>((seed >> 8) % 10000));
+        load.SetInteger(r, 0, keys.back());
+        load.SetString(r, 1, "Wert " + IntToStr(r % 1000));
+      }
+    }
+    grid->LayoutChanged();
+    grid->Update();
+  }
+
+  TkvGridRowsViewInfo* Rows() const {
+    return static_cast<TkvGridTableViewInfo*>(view->ViewInfo())->RecordsViewInfo();
+  }
+  // Grouped and painted; the group rows on the first screen.
+  int Group() {
+    key->SetGroupIndex(0);
+    grid->Update();
+    int groups = 0;
+    for (int i = 0; i < Rows()->Count(); ++i)
+      if (dynamic_cast<TkvGridGroupRowViewInfo*>(Rows()->RowItems(i))) ++groups;
+    return groups;
+  }
+  // Ungrouped and unsorted again, outside the time, so that the next
+  // grouping starts over.
+  void Ungroup() {
+    key->SetGroupIndex(-1);
+    key->SetSortOrder(soNone);
+    grid->Update();
+  }
+};
+
+void GroupFirstScreen() {
+  TGroupingGrid grouping(1000000);
+  int groups = 0;
+  double grid = 1e300;
+  for (int r = 0; r < 5; ++r) {
+    grid = std::min(grid, BestMicroseconds([&] { groups = grouping.Group(); }, 1));
+    grouping.Ungroup();
+  }
+  const double sort = SortKeys(grouping.keys);
+  std::printf("\ngrouping 1,000,000 records by a column of 10,000 keys: %.0f us until %d group rows are painted, "
+              "std::sort of the keys %.0f us\n",
+              grid, groups, sort);
+  std::printf("group first screen: ratio %.2f (goal: at most 1.5)\n", grid / sort);
+}
+
+
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -281,6 +348,7 @@ int main(int argc, char** argv) {
                 static_cast<double>(large.viewBytes) / static_cast<double>(controllerBytes));
   }
   FooterSum();
+  GroupFirstScreen();
   HeaderSort();
   units.Finalize();
   FormsFinalization();

@@ -557,7 +557,25 @@ void TkvGridGroupRowViewInfo::PaintParts(TkvCanvas* ACanvas) {
 // Painters
 // ---------------------------------------------------------------------------
 
-void TkvGridGroupRowPainter::PaintCell() { static_cast<TkvGridGroupRowViewInfo*>(ViewInfo())->PaintParts(Canvas()); }
+TkvGridGroupRowViewInfo* TkvGridGroupRowPainter::GroupRowViewInfo() const {
+  return static_cast<TkvGridGroupRowViewInfo*>(ViewInfo());
+}
+
+void TkvGridGroupRowPainter::PaintCell() {
+  GroupRowViewInfo()->PaintParts(Canvas());
+  TkvCustomGridRowPainter::PaintCell();
+}
+
+void TkvGridGroupRowPainter::PaintSeparator() {
+  TkvCustomGridRowPainter::PaintSeparator();
+  TkvGridGroupRowViewInfo* row = GroupRowViewInfo();
+  if (row->GetSeparatorWidth() == 0 || !row->Expanded() || !row->GridRecord()) return;
+  TRect r;
+  row->GetSeparatorBounds(r);
+  const TRect piece(std::max(row->Bounds().Left, r.Left - row->TableViewInfo()->LevelIndent()), r.Top, r.Left,
+                    r.Bottom);
+  if (!piece.IsEmpty()) PaintLevelIndent(row->TableViewInfo()->GetVisualLevel(row->GridRecord()->Level()), piece);
+}
 
 void TkvGridGroupCellPainter::DrawBorder(TkvBorder ABorder) {
   auto* cell = static_cast<TkvGridGroupCellViewInfo*>(ViewInfo());

@@ -499,14 +499,17 @@ class TkvGridGroupRowViewInfo : public TkvCustomGridRowViewInfo {
   TkvDataGroupSummaryItems* fSummaryItems = nullptr;
 };
 
-// A group row: no background of its own under the group cell; the expand
-// button over the cell.
-class TkvGridGroupRowPainter : public TkvCustomGridRecordPainter {
-  DECLARE_CLASS(TkvGridGroupRowPainter, TkvCustomGridRecordPainter)
+// A group row: no background of its own under the group cell; the group
+// cell, the texts and the summaries, then what every row has, the piece of
+// an expanded row's separator under its indent drawn as its level's indent.
+class TkvGridGroupRowPainter : public TkvCustomGridRowPainter {
+  DECLARE_CLASS(TkvGridGroupRowPainter, TkvCustomGridRowPainter)
  public:
-  using TkvCustomGridRecordPainter::TkvCustomGridRecordPainter;
-  bool DrawExpandButtonFirst() override { return false; }
+  using TkvCustomGridRowPainter::TkvCustomGridRowPainter;
+  TkvGridGroupRowViewInfo* GroupRowViewInfo() const;
+  void DrawBackground() override {}
   void PaintCell() override;
+  void PaintSeparator() override;
 };
 
 // The group cell's painter: with an expanded standard row, the piece of the

@@ -572,4 +572,50 @@ TEST_F(GroupRowFixture, AClickOnASummaryHitsItsRow) {
   EXPECT_EQ(summary->GetRecord(), row->GridRecord());
 }
 
+// Painted: the grsOffice11 row's 2-pixel line closes the group cell in the
+// scheme's group line colour and its expand button stands in the bottom text
+// line; an expanded standard row's bottom grid line starts at its children's
+// indent, the group's colour left of it.
+TEST_F(GroupRowFixture, TheGroupRowsLinesAndButtonArePaintedWhereTheirStyleSays) {
+  view->OptionsView()->SetGroupRowStyle(grsOffice11);
+  Layout();
+  TBitmap bitmap;
+  gridtest::PaintSite(view->GetSite(), bitmap);
+  TkvGridGroupRowViewInfo* row = GroupRow(0);
+  ASSERT_NE(row, nullptr);
+  TkvGridGroupCellViewInfo* cell = row->GroupCell();
+  const TRect bounds = cell->Bounds();
+  const TColorRef line = ColorToRGB(Office11SchemeGroupLine());
+  const TColorRef group = ColorToRGB(cell->Params().Color);
+  ASSERT_NE(line, group);
+  const int middle = (bounds.Left + bounds.Right) / 2;
+  EXPECT_EQ(gridtest::PixelAt(bitmap, middle, bounds.Bottom - 1), line);
+  EXPECT_EQ(gridtest::PixelAt(bitmap, middle, bounds.Bottom - 2), line);
+  EXPECT_EQ(gridtest::PixelAt(bitmap, middle, bounds.Bottom - 3), group) << "the line is 2 pixels high";
+  EXPECT_EQ(gridtest::PixelAt(bitmap, bounds.Left, bounds.Bottom - 1), line) << "under the button too";
+  const TRect button = row->ExpandButtonBounds();
+  EXPECT_TRUE(gridtest::HasInk(bitmap, button, cell->Params().Color)) << "the button is drawn";
+  TRect above = button;
+  OffsetRect(above, 0, -(bounds.Height() / 2));
+  EXPECT_FALSE(gridtest::HasInk(bitmap, above, cell->Params().Color)) << "nothing in the top line's indent";
+
+  view->OptionsView()->SetGroupRowStyle(grsStandard);
+  view->OptionsView()->SetGridLines(glBoth);
+  view->DataController()->Groups()->FullExpand();
+  Layout();
+  gridtest::PaintSite(view->GetSite(), bitmap);
+  row = GroupRow(0);
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(row->Expanded());
+  const TRect standard = row->GroupCell()->Bounds();
+  const int indent = Info()->LevelIndent();
+  const TColorRef grid = ColorToRGB(Info()->GridLineColor());
+  const TColorRef groupColour = ColorToRGB(row->GroupCell()->Params().Color);
+  ASSERT_NE(grid, groupColour);
+  EXPECT_EQ(gridtest::PixelAt(bitmap, standard.Left + 1, standard.Bottom - 1), groupColour);
+  EXPECT_EQ(gridtest::PixelAt(bitmap, standard.Left + indent - 1, standard.Bottom - 1), groupColour);
+  EXPECT_EQ(gridtest::PixelAt(bitmap, standard.Left + indent, standard.Bottom - 1), grid);
+  EXPECT_EQ(gridtest::PixelAt(bitmap, standard.Right - 5, standard.Bottom - 1), grid);
+}
+
 }  // namespace
