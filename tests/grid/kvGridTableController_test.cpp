@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "editors/kvTextEdit.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
@@ -867,11 +870,12 @@ TEST_F(TableControllerMovingScroll, AHandlerThatFreesTheViewEndsEveryScroll) {
     SCOPED_TRACE(c.what);
     if (!form) TableControllerMovingScroll::SetUp();
     bool freed = false;
+    // The handler goes with the view: nothing of it is read after the delete.
     const TNotifyEvent free = TNotifyEvent::Function(
         [this, &freed](TObject*) {
-          delete form;
-          form = nullptr;
+          TForm* doomed = std::exchange(form, nullptr);
           freed = true;
+          delete doomed;
         },
         this);
     if (c.horizontal)
