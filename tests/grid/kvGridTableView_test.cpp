@@ -1722,6 +1722,9 @@ TEST_F(SummaryStylesFixture, FooterAndGroupSummaryCellsTakeTheSortedSummaryStyle
     groupItem->SetSorted(c.sorted);
     styles->SetGroupFooterSortedSummary(c.sortedFooterStyle);
     styles->SetGroupSortedSummary(c.sortedGroupStyle);
+    // A new or changed summary item builds the rows anew: take the group row again.
+    group = dynamic_cast<TkvGridGroupRow*>(Record(0));
+    ASSERT_NE(group, nullptr);
     TkvViewParams params;
     c.lookup(params);
     EXPECT_EQ(params.Color, c.want);
@@ -1735,6 +1738,8 @@ TEST_F(SummaryStylesFixture, FooterAndGroupSummaryCellsTakeTheSortedSummaryStyle
   withFont->SetFont(&font);
   own->SetGroupSummary(withFont);
   groupItem->SetSorted(false);
+  group = dynamic_cast<TkvGridGroupRow*>(Record(0));
+  ASSERT_NE(group, nullptr);
   view->TableController()->SetDragHighlightedRecord(group);
   for (TkvDataSummaryItem* item : {groupItem, static_cast<TkvDataSummaryItem*>(nullptr)}) {
     TkvViewParams params;
