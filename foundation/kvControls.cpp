@@ -1322,6 +1322,9 @@ void TkvControl::FinishDragAndDrop(bool Accepted) {
   if (fFinishingDragAndDrop) return;
   fFinishingDragAndDrop = true;
   TWeakRef<TkvControl> alive(this);
+  // A handler run by the finish may free the control; its destructor leaves
+  // the object, whose call is still running, to be freed here.
+  TkvDragAndDropObject* object = fDragAndDropObject;
   try {
     if (fDragAndDropState == ddsInProcess)
       FinishDnDOperation(Accepted);
@@ -1332,10 +1335,15 @@ void TkvControl::FinishDragAndDrop(bool Accepted) {
       delete fDragAndDropObject;
       fDragAndDropObject = nullptr;
       fFinishingDragAndDrop = false;
+    } else {
+      delete object;
     }
     throw;
   }
-  if (!alive) return;
+  if (!alive) {
+    delete object;
+    return;
+  }
   delete fDragAndDropObject;
   fDragAndDropObject = nullptr;
   fFinishingDragAndDrop = false;

@@ -25,6 +25,10 @@ TkvCustomGridController::~TkvCustomGridController() {
   }
 }
 
+void TkvCustomGridController::RefreshCustomizationForm() {
+  if (fCustomizationForm) fCustomizationForm->RefreshData();
+}
+
 bool TkvCustomGridController::PointInTrackedArea(const TPoint& P) {
   if (fHintCellViewInfo) return fHintCellViewInfo->PointInTrackedArea(P);
   if (!fHintAreaBounds.IsEmpty()) return fHintAreaBounds.Contains(P);

@@ -118,7 +118,8 @@ class TkvCustomGridController : public TkvGridViewHandler, public IkvMouseTracki
   virtual void BeforeFocusLost() {}
   // Sets the focusing flag around FocusGained.
   virtual void GiveFocus(bool AFocusMaster);
-  virtual void RefreshCustomizationForm() {}
+  // The open customization form fills its lists anew.
+  virtual void RefreshCustomizationForm();
   // The view's tab stop goes off; a view that no longer shows takes its site
   // from its parent.
   virtual void FocusLost();

@@ -19,6 +19,7 @@ using TViewLink = TWeakRef<TkvCustomGridView>;
 // Pixels a line step scrolls the content horizontally.
 constexpr int kScrollStep = 10;
 
+
 }  // namespace
 
 TkvGridTableView* TkvGridTableController::GridTableView() const {
@@ -449,6 +450,45 @@ void TkvGridTableController::DoTableKeyDown(Word& Key, TShiftState Shift) {
     default:
       break;
   }
+}
+
+void TkvGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  const TViewLink view(GridView());
+  TkvGridColumn* pressed = fPressedColumn;
+  TkvGridSite* site = Site();
+  const bool click = pressed && Button == mbLeft && site && site->IsInDragDetectArea(X, Y);
+  TkvCustomGridTableController::MouseUp(Button, Shift, X, Y);
+  if (!view) return;
+  // A handler may have freed the column meanwhile: it is no longer pressed then.
+  const bool stillPressed = pressed && fPressedColumn == pressed;
+  SetPressedColumn(nullptr);
+  if (view && click && stillPressed) ColumnHeaderClick(pressed, Shift);
+}
+
+void TkvGridTableController::CancelMode() {
+  const TViewLink view(GridView());
+  TkvCustomGridTableController::CancelMode();
+  if (view) SetPressedColumn(nullptr);
+}
+
+void TkvGridTableController::EndDragAndDrop(bool Accepted) {
+  const TViewLink view(GridView());
+  TkvCustomGridTableController::EndDragAndDrop(Accepted);
+  if (view) SetPressedColumn(nullptr);
+}
+
+TkvCustomGridCustomizationFormClass TkvGridTableController::GetCustomizationFormClass() const {
+  return TkvGridTableCustomizationForm::StaticClass();
+}
+
+void TkvGridTableController::AdjustCustomizationFormBounds(TRect& R) {
+  TkvCustomGridTableController::AdjustCustomizationFormBounds(R);
+  TkvGridTableViewInfo* info = GridTableViewInfo();
+  TkvCustomGridPartViewInfo* header = info ? info->HeaderViewInfo() : nullptr;
+  TkvGridSite* site = Site();
+  if (!header || !site) return;
+  const int bottom = site->ClientToScreen(TPoint(0, header->Bounds().Bottom)).Y;
+  if (R.Top < bottom) OffsetRect(R, 0, bottom - R.Top);
 }
 
 void TkvGridTableController::FocusLost() {

@@ -69,6 +69,13 @@ class TkvGridTableController : public TkvCustomGridTableController {
   bool CanInsert(bool ACheckOptions) override;
   bool IsMultiSelectKey(Word Key, TShiftState Shift, bool AFocusedRecordChanged) override;
   void DoKeyDown(Word& Key, TShiftState Shift) override;
+  // A release inside the drag square of a header's press clicks the header.
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void CancelMode() override;
+  void EndDragAndDrop(bool Accepted) override;
+  TkvCustomGridCustomizationFormClass GetCustomizationFormClass() const override;
+  // No higher than the bottom of the column header.
+  void AdjustCustomizationFormBounds(TRect& R) override;
   void FocusLost() override;
   void MakeItemVisible(TkvCustomGridTableItem* AItem) override;
   // Not at the end of the rows while a new item row is shown.

@@ -572,6 +572,8 @@ bool TkvGridColumnHeaderViewInfo::MouseDown(TkvCustomGridHitTest* AHitTest, TMou
   const bool handled = TkvCustomGridViewCellViewInfo::MouseDown(AHitTest, AButton, AShift);
   if (AButton != mbLeft || AShift.Contains(ssDouble) || !CanPress()) return handled;
   // The sorting follows when the button is released; the click events fire now.
+  if (auto* controller = dynamic_cast<TkvGridTableController*>(TableView()->Controller()))
+    controller->SetPressedColumn(fColumn);
   fColumn->DoHeaderClick();
   return true;
 }

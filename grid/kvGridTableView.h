@@ -1054,3 +1054,4 @@ void kvGridTableViewFinalization();
 #include "grid/kvGridTableViewParts.h"
 #include "grid/kvGridTableViewLayout.h"
 #include "grid/kvGridTablePainters.h"
+#include "grid/kvGridTableDragAndDrop.h"

@@ -95,6 +95,8 @@ class TkvGridColumnHeaderHitTest : public TkvGridColumnHitTest {
  public:
   TkvGridColumnHeaderHitTest() = default;
   int GetHitTestCode() const override { return kvghtColumnHeader; }
+  // Moving the column, when it may be moved.
+  TkvDragAndDropObjectClass GetDragAndDropObjectClass() const override;
 };
 
 class TkvGridColumnHeaderHorzSizingEdgeHitTest : public TkvGridColumnHitTest {
@@ -103,6 +105,7 @@ class TkvGridColumnHeaderHorzSizingEdgeHitTest : public TkvGridColumnHitTest {
   TkvGridColumnHeaderHorzSizingEdgeHitTest() = default;
   int GetHitTestCode() const override { return kvghtColumnHeaderHorzSizingEdge; }
   TCursor GetCursor() const override { return crkvHorzSize; }
+  TkvDragAndDropObjectClass GetDragAndDropObjectClass() const override;
 };
 
 class TkvGridColumnHeaderFilterButtonHitTest : public TkvGridColumnHitTest {
@@ -186,6 +189,7 @@ class TkvGridRowSizingEdgeHitTest : public TkvGridRecordHitTest {
   TkvGridRowSizingEdgeHitTest() = default;
   int GetHitTestCode() const override { return kvghtRowSizingEdge; }
   TCursor GetCursor() const override { return crkvVertSize; }
+  TkvDragAndDropObjectClass GetDragAndDropObjectClass() const override;
 };
 
 // ---------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 #include "editors/kvTextEdit.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Overlay.h"
+#include "platform/gui/WinUser.h"
 #include "platform/rtl/SysUtils.h"
 
 #include "tests/grid/GridTestViews.h"
@@ -886,6 +888,415 @@ TEST_F(TableControllerMovingScroll, AHandlerThatFreesTheViewEndsEveryScroll) {
     EXPECT_TRUE(freed);
     Application->ProcessMessages();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The mouse on the header and the indicator: clicks, sizing
+// ---------------------------------------------------------------------------
+
+struct TableControllerMouse : TableControllerKeys {
+  void SetUp() override {
+    TableControllerKeys::SetUp();
+    view->FilterRow()->SetVisible(false);
+    view->NewItemRow()->SetVisible(false);
+    for (int i = 0; i < view->ColumnCount(); ++i) {
+      view->Columns(i)->SetCaption("Spalte " + IntToStr(i));
+      view->Columns(i)->SetWidth(100);
+    }
+    Layout();
+  }
+  void Layout() {
+    grid->LayoutChanged();
+    Application->ProcessMessages();
+  }
+  TkvGridSite* Site() const { return view->GetSite(); }
+  TRect HeaderCell(int AIndex) const { return Info()->GetHeaderPart()->GetItem(AIndex)->Bounds(); }
+  // A message of the left button at P (site coordinates), the cursor moved there first.
+  void Mouse(UINT AMessage, const TPoint& P, WPARAM AKeys = MK_LBUTTON) {
+    const TPoint s = Site()->ClientToScreen(P);
+    SetCursorPos(s.X, s.Y);
+    Site()->Perform(AMessage, AKeys, MAKELPARAM(P.X, P.Y));
+  }
+  // Pressed at AFrom, moved in two steps to ATo and released there.
+  void Drag(const TPoint& AFrom, const TPoint& ATo) {
+    Mouse(WM_LBUTTONDOWN, AFrom);
+    Mouse(WM_MOUSEMOVE, TPoint((AFrom.X + ATo.X) / 2, (AFrom.Y + ATo.Y) / 2));
+    Mouse(WM_MOUSEMOVE, ATo);
+    Mouse(WM_LBUTTONUP, ATo, 0);
+    Application->ProcessMessages();
+  }
+  // "<column><+|->" for each sorted column.
+  String Sorting() const {
+    String text;
+    for (int i = 0; i < view->SortedItemCount(); ++i)
+      text += IntToStr(view->SortedItems(i)->Index()) + (view->SortedItems(i)->SortOrder() == soAscending ? "+" : "-");
+    return text;
+  }
+};
+
+// A release inside the drag square of the press sorts by the column; a
+// release further away, a double click or the right button does not. The
+// header shows pressed from the press to the release.
+TEST_F(TableControllerMouse, AHeaderClickedWithTheMouseSortsByItsColumn) {
+  view->OptionsCustomize()->SetColumnMoving(false);
+  struct Case {
+    const char* what;
+    TPoint move;
+    const char* expected;
+  } cases[] = {
+      {"released where pressed", TPoint(0, 0), "1+"},
+      {"released within the drag square", TPoint(2, 1), "1-"},
+      {"released beyond it", TPoint(30, 0), "1-"},
+  };
+  const TRect cell = HeaderCell(1);
+  const TPoint press(cell.Left + 20, (cell.Top + cell.Bottom) / 2);
+  for (const Case& c : cases) {
+    Mouse(WM_LBUTTONDOWN, press);
+    EXPECT_EQ(Controller()->PressedColumn(), view->Columns(1)) << c.what;
+    EXPECT_TRUE(Info()->GetHeaderPart()->GetItem(1)->IsPressed()) << c.what;
+    Mouse(WM_MOUSEMOVE, press + c.move);
+    Mouse(WM_LBUTTONUP, press + c.move, 0);
+    EXPECT_EQ(Controller()->PressedColumn(), nullptr) << c.what;
+    EXPECT_EQ(Sorting(), c.expected) << c.what;
+  }
+  Mouse(WM_LBUTTONDBLCLK, press);
+  Mouse(WM_LBUTTONUP, press, 0);
+  EXPECT_EQ(Sorting(), "1-") << "a double click";
+  Mouse(WM_RBUTTONDOWN, press, MK_RBUTTON);
+  EXPECT_EQ(Controller()->PressedColumn(), nullptr) << "the right button";
+  Mouse(WM_RBUTTONUP, press, 0);
+  EXPECT_EQ(Sorting(), "1-");
+  // Cancelling the mouse mode lets the header go.
+  Mouse(WM_LBUTTONDOWN, press);
+  Site()->Perform(WM_CANCELMODE, 0, 0);
+  EXPECT_EQ(Controller()->PressedColumn(), nullptr);
+  Mouse(WM_LBUTTONUP, press, 0);
+  EXPECT_EQ(Sorting(), "1-");
+}
+
+// The edge at a header's right sizes its column: the line follows the mouse
+// and the release sets the width and fires OnColumnSizeChanged once;
+// Escape cancels. Automatic widths keep the width within what the other
+// columns leave.
+TEST_F(TableControllerMouse, AHeadersEdgeDraggedSizesItsColumn) {
+  std::vector<TkvGridColumn*> sized;
+  view->SetOnColumnSizeChanged(TkvGridColumnEvent::Function(
+      [&](TkvGridTableView*, TkvGridColumn* AColumn) { sized.push_back(AColumn); }, &sized));
+  TRect cell = HeaderCell(0);
+  const TPoint edge(cell.Right - 1, (cell.Top + cell.Bottom) / 2);
+  EXPECT_EQ(Controller()->GetCursor(edge.X, edge.Y), crkvHorzSize);
+  const int before = view->Columns(0)->Width();
+
+  Mouse(WM_LBUTTONDOWN, edge);
+  Mouse(WM_MOUSEMOVE, edge + TPoint(15, 0));
+  Mouse(WM_MOUSEMOVE, edge + TPoint(30, 3));
+  auto* sizing = dynamic_cast<TkvGridColumnHorzSizingObject*>(Controller()->DragAndDropObject());
+  ASSERT_NE(sizing, nullptr);
+  EXPECT_EQ(sizing->CurrentSize(), sizing->StartSize() + 30);
+  ASSERT_NE(sizing->SizingMark(), nullptr);
+  EXPECT_TRUE(sizing->SizingMark()->Visible());
+  const TRect mark = sizing->SizingMark()->BoundsRect();
+  const TPoint origin = Site()->ClientToScreen(TPoint(0, 0));
+  EXPECT_EQ(mark.Left - origin.X, cell.Left + sizing->StartSize() + 30 - 1) << "the new right edge";
+  EXPECT_EQ(mark.Width(), 1);
+  EXPECT_EQ(mark.Top - origin.Y, Info()->GetHeaderPart()->Bounds().Top);
+  Mouse(WM_LBUTTONUP, edge + TPoint(30, 3), 0);
+  EXPECT_EQ(Controller()->DragAndDropObject(), nullptr);
+  EXPECT_EQ(view->Columns(0)->Width(), before + 30);
+  EXPECT_EQ(sized, std::vector<TkvGridColumn*>{view->Columns(0)});
+  EXPECT_EQ(Sorting(), "") << "sizing is no click";
+
+  // Escape ends the sizing with nothing changed.
+  Layout();
+  cell = HeaderCell(0);
+  const TPoint edge2(cell.Right - 1, edge.Y);
+  Mouse(WM_LBUTTONDOWN, edge2);
+  Mouse(WM_MOUSEMOVE, edge2 + TPoint(-20, 0));
+  ASSERT_NE(Controller()->DragAndDropObject(), nullptr);
+  Site()->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
+  Mouse(WM_LBUTTONUP, edge2 + TPoint(-20, 0), 0);
+  EXPECT_EQ(view->Columns(0)->Width(), before + 30);
+  EXPECT_EQ(sized.size(), 1u);
+
+  // With automatic widths the middle column cannot take what the last needs.
+  view->OptionsView()->SetColumnAutoWidth(true);
+  Layout();
+  TkvGridColumnHeaderViewInfo* middle = Info()->GetHeaderPart()->GetItem(1);
+  const int limit = middle->GetMaxWidth();
+  cell = middle->Bounds();
+  Drag(TPoint(cell.Right - 1, edge.Y), TPoint(cell.Right + 1000, edge.Y));
+  EXPECT_EQ(view->Columns(1)->Width(), limit);
+  EXPECT_EQ(HeaderCell(0).Width(), Info()->GetHeaderPart()->GetItem(0)->Bounds().Width());
+}
+
+// The indicator's edge below a row sizes every data row; a double click on
+// it gives the rows their font's height again.
+TEST_F(TableControllerMouse, ARowsEdgeDraggedSizesTheDataRows) {
+  view->OptionsView()->SetIndicator(true);
+  view->OptionsCustomize()->SetDataRowSizing(true);
+  Layout();
+  TkvCustomGridRecordViewInfo* row = Info()->RecordsViewInfo()->GetRecordViewInfoOf(Data()->GetRecordChecked(0));
+  ASSERT_NE(row, nullptr);
+  const int height = row->Bounds().Height();
+  const TPoint edge(Info()->IndicatorViewInfo()->Bounds().Left + 3, row->Bounds().Bottom);
+  EXPECT_EQ(Controller()->GetCursor(edge.X, edge.Y), crkvVertSize);
+  Mouse(WM_LBUTTONDOWN, edge);
+  Mouse(WM_MOUSEMOVE, edge + TPoint(0, 6));
+  Mouse(WM_MOUSEMOVE, edge + TPoint(1, 12));
+  auto* sizing = dynamic_cast<TkvGridRowSizingObject*>(Controller()->DragAndDropObject());
+  ASSERT_NE(sizing, nullptr);
+  EXPECT_EQ(sizing->StartSize(), height);
+  const TRect mark = sizing->SizingMark()->BoundsRect();
+  const TPoint origin = Site()->ClientToScreen(TPoint(0, 0));
+  EXPECT_EQ(mark.Top - origin.Y, row->Bounds().Top + height + 12 - 1);
+  EXPECT_EQ(mark.Height(), 1);
+  Mouse(WM_LBUTTONUP, edge + TPoint(1, 12), 0);
+  Layout();
+  for (int r = 0; r < 3; ++r) {
+    TkvCustomGridRecordViewInfo* each = Info()->RecordsViewInfo()->GetRecordViewInfoOf(Data()->GetRecordChecked(r));
+    ASSERT_NE(each, nullptr);
+    EXPECT_EQ(each->Bounds().Height(), height + 12) << r;
+  }
+  EXPECT_NE(view->OptionsView()->DataRowHeight(), 0);
+  row = Info()->RecordsViewInfo()->GetRecordViewInfoOf(Data()->GetRecordChecked(0));
+  const TPoint edge2(edge.X, row->Bounds().Bottom);
+  Mouse(WM_LBUTTONDOWN, edge2);
+  Mouse(WM_LBUTTONUP, edge2, 0);
+  Mouse(WM_LBUTTONDBLCLK, edge2);
+  Mouse(WM_LBUTTONUP, edge2, 0);
+  EXPECT_EQ(view->OptionsView()->DataRowHeight(), 0);
+}
+
+// A handler that frees the grid when a column was sized or its header
+// pressed ends the mouse's call with nothing of the view touched.
+TEST_F(TableControllerMouse, AHandlerFreeingTheGridEndsTheMousesCall) {
+  const TRect cell = HeaderCell(0);
+  const TPoint edge(cell.Right - 1, (cell.Top + cell.Bottom) / 2);
+  TWeakRef<TkvGrid> alive(grid);
+  view->SetOnColumnSizeChanged(TkvGridColumnEvent::Function(
+      [&](TkvGridTableView*, TkvGridColumn*) { delete grid; }, &alive));
+  Drag(edge, edge + TPoint(30, 0));
+  EXPECT_FALSE(alive);
+
+  delete form;
+  SetUp();
+  view->OptionsCustomize()->SetColumnMoving(false);
+  alive = grid;
+  view->SetOnColumnHeaderClick(TkvGridColumnEvent::Function(
+      [&](TkvGridTableView*, TkvGridColumn*) { delete grid; }, &alive));
+  const TRect header = HeaderCell(1);
+  Mouse(WM_LBUTTONDOWN, TPoint(header.Left + 10, header.Top + 3));
+  EXPECT_FALSE(alive);
+  Application->ProcessMessages();
+}
+
+
+// ---------------------------------------------------------------------------
+// Moving column headers with the mouse
+// ---------------------------------------------------------------------------
+
+struct TableColumnMoving : TableControllerMouse {
+  std::vector<String> moved;
+  void SetUp() override {
+    TableControllerMouse::SetUp();
+    for (int i = 0; i < view->ColumnCount(); ++i) view->Columns(i)->SetCaption(String(1, char('A' + i)));
+    view->SetOnColumnPosChanged(TkvGridColumnEvent::Function(
+        [this](TkvGridTableView*, TkvGridColumn* AColumn) { moved.push_back(AColumn->Caption()); }, &moved));
+    Layout();
+  }
+  TkvGridColumnContainerViewInfo* GroupByBox() const {
+    return static_cast<TkvGridColumnContainerViewInfo*>(Info()->GroupByBoxViewInfo());
+  }
+  // The visible columns, then "|" and the grouped ones.
+  String Columns() const {
+    String text;
+    for (int i = 0; i < view->VisibleColumnCount(); ++i) text += view->VisibleColumns(i)->Caption();
+    text += "|";
+    for (int i = 0; i < view->GroupedColumnCount(); ++i) text += view->GroupedColumns(i)->Caption();
+    return text;
+  }
+  TPoint HeaderPoint(int AIndex, int AQuarter) const {
+    const TRect r = HeaderCell(AIndex);
+    return TPoint(r.Left + r.Width() * AQuarter / 4, (r.Top + r.Bottom) / 2);
+  }
+  TPoint GroupByBoxPoint(int AIndex, int AQuarter) const {
+    if (GroupByBox()->Count() == 0) {
+      const TRect& box = GroupByBox()->Bounds();
+      return TPoint((box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2);
+    }
+    const TRect r = GroupByBox()->GetItem(AIndex)->Bounds();
+    return TPoint(r.Left + r.Width() * AQuarter / 4, (r.Top + r.Bottom) / 2);
+  }
+  TPoint RowsPoint() const {
+    TRect r;
+    Info()->GetClientBounds(r);
+    return TPoint(r.Left + 20, r.Bottom - 10);
+  }
+};
+
+// Where a header dragged with the mouse takes its column: the header's
+// zones move it, the group-by box groups by it, the rows hide it when
+// hiding is allowed; a drop next to itself, or where nothing may change,
+// does nothing and fires no event.
+TEST_F(TableColumnMoving, AHeaderDraggedMovesGroupsOrHidesItsColumn) {
+  enum From { Header, Box };
+  enum To { ToHeader, ToBox, ToRows };
+  struct Case {
+    const char* what;
+    From from;
+    int index;
+    To to;
+    int zoneIndex;
+    int quarter;
+    bool hiding;
+    const char* columns;
+    const char* event;
+  } cases[] = {
+      {"just right of itself", Header, 0, ToHeader, 1, 1, false, "ABC|", ""},
+      {"onto its own right half", Header, 1, ToHeader, 1, 3, false, "ABC|", ""},
+      {"to the end", Header, 0, ToHeader, 2, 3, false, "BCA|", "A"},
+      {"to the start", Header, 2, ToHeader, 0, 1, false, "ABC|", "A"},
+      {"into the group-by box", Header, 1, ToBox, 0, 2, false, "AC|B", "B"},
+      {"from the box to the box: nothing", Box, 0, ToBox, 0, 3, false, "AC|B", ""},
+      {"before the first column of the box", Header, 1, ToBox, 0, 1, false, "A|CB", "C"},
+      {"out of the box onto the rows: shown again", Box, 0, ToRows, 0, 0, false, "AC|B", "C"},
+      {"from the box back into the header", Box, 0, ToHeader, 1, 1, false, "ABC|", "B"},
+      {"onto the rows without hiding", Header, 2, ToRows, 0, 0, false, "ABC|", ""},
+      {"onto the rows with hiding", Header, 2, ToRows, 0, 0, true, "AB|", "C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    moved.clear();
+    view->OptionsCustomize()->SetColumnHiding(c.hiding);
+    Layout();
+    const TPoint from = c.from == Header ? HeaderPoint(c.index, 1) : GroupByBoxPoint(c.index, 1);
+    TPoint to = RowsPoint();
+    if (c.to == ToHeader) to = HeaderPoint(c.zoneIndex, c.quarter);
+    if (c.to == ToBox) to = GroupByBoxPoint(c.zoneIndex, c.quarter);
+    Drag(from, to);
+    EXPECT_EQ(Columns(), c.columns);
+    EXPECT_EQ(moved, c.event[0] ? std::vector<String>{c.event} : std::vector<String>{});
+    EXPECT_EQ(Controller()->PressedColumn(), nullptr);
+  }
+  EXPECT_EQ(Sorting(), "") << "a drag is no click";
+}
+
+// The only visible column cannot be hidden by a drag, and a column that
+// may not be moved starts no drag at all.
+TEST_F(TableColumnMoving, NeitherTheOnlyVisibleColumnNorAFixedOneLeaves) {
+  view->OptionsCustomize()->SetColumnHiding(true);
+  view->Columns(1)->SetVisible(false);
+  view->Columns(2)->SetVisible(false);
+  Layout();
+  Drag(HeaderPoint(0, 1), RowsPoint());
+  EXPECT_EQ(Columns(), "A|");
+  EXPECT_TRUE(moved.empty());
+
+  view->Columns(1)->SetVisible(true);
+  view->Columns(0)->Options()->SetMoving(false);
+  Layout();
+  Mouse(WM_LBUTTONDOWN, HeaderPoint(0, 1));
+  Mouse(WM_MOUSEMOVE, HeaderPoint(1, 3));
+  EXPECT_EQ(Controller()->DragAndDropObject(), nullptr);
+  Mouse(WM_LBUTTONUP, HeaderPoint(1, 3), 0);
+  EXPECT_EQ(Columns(), "AB|");
+}
+
+// While dragged, the arrows stand at the left edge of the header at the
+// zone (the right edge of the last one at the end) only where a drop would
+// change something; the cursor says whether the column would go.
+TEST_F(TableColumnMoving, TheArrowsMarkOnlyPlacesThatChangeSomething) {
+  Mouse(WM_LBUTTONDOWN, HeaderPoint(0, 1));
+  struct Step {
+    TPoint point;
+    bool arrows;
+    int areaLeft;  // -1: no arrows
+  } steps[] = {
+      {HeaderPoint(1, 1), false, -1},
+      {HeaderPoint(1, 3), true, HeaderCell(2).Left},
+      {HeaderPoint(2, 3), true, HeaderCell(2).Right},
+  };
+  for (const Step& s : steps) {
+    Mouse(WM_MOUSEMOVE, s.point);
+    auto* moving = dynamic_cast<TkvGridColumnHeaderMovingObject*>(Controller()->DragAndDropObject());
+    ASSERT_NE(moving, nullptr);
+    EXPECT_EQ(moving->ArrowsVisible(), s.arrows) << s.point.X;
+    if (s.areaLeft < 0) continue;
+    TRect area;
+    moving->GetArrowAreaBounds(1, area);
+    EXPECT_EQ(area.Left, s.areaLeft);
+    EXPECT_EQ(area.Top, HeaderCell(0).Top);
+  }
+  Site()->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
+  Mouse(WM_LBUTTONUP, HeaderPoint(2, 3), 0);
+  EXPECT_EQ(Columns(), "ABC|") << "Escape drops nothing";
+  EXPECT_TRUE(moved.empty());
+}
+
+// The table view's customization form: its "Columns" page lists the hidden
+// columns as headers, no higher than the bottom of the view's header; a
+// header dragged onto the form hides its column there, an entry dragged
+// onto the header shows its column at the place.
+TEST_F(TableColumnMoving, TheCustomizationFormTakesAndGivesBackColumns) {
+  view->Columns(1)->SetVisible(false);
+  Layout();
+  Controller()->SetCustomization(true);
+  Application->ProcessMessages();
+  auto* form = dynamic_cast<TkvGridTableCustomizationForm*>(Controller()->CustomizationForm());
+  ASSERT_NE(form, nullptr);
+  ASSERT_NE(form->ItemsPage(), nullptr);
+  EXPECT_EQ(form->ItemsPage()->Caption(), "Columns");
+  auto* list = dynamic_cast<TkvGridTableColumnsListBox*>(form->ItemsListBox());
+  ASSERT_NE(list, nullptr);
+  const auto listed = [&] {
+    String text;
+    for (int i = 0; i < list->GetItems()->Count(); ++i) text += list->GetItems()->Strings(i);
+    return text;
+  };
+  EXPECT_EQ(listed(), "B");
+  TCanvas* canvas = list->InnerListBox()->Canvas();
+  canvas->Font()->Assign(list->Font());
+  EXPECT_EQ(list->CalcItemHeight(),
+            2 * view->GetLookAndFeelPainter()->HeaderBorderWidth() + canvas->TextHeight("Qq") + 4);
+  const int headerBottom = Site()->ClientToScreen(TPoint(0, Info()->HeaderViewInfo()->Bounds().Bottom)).Y;
+  EXPECT_GE(form->BoundsRect().Top, headerBottom) << "no higher than the header's bottom";
+
+  // A header onto the form: hidden, listed.
+  const TRect formRect = form->BoundsRect();
+  const TPoint onForm = Site()->ScreenToClient(TPoint(formRect.Left + 20, formRect.Bottom - 20));
+  Drag(HeaderPoint(0, 1), onForm);
+  EXPECT_EQ(Columns(), "C|");
+  EXPECT_EQ(listed(), "AB");
+  EXPECT_EQ(moved, std::vector<String>{"A"});
+
+  // The entry of B from the list onto the header's right half: shown after C.
+  moved.clear();
+  TkvInnerListBox* inner = list->InnerListBox();
+  const TRect entry = inner->ItemRect(list->IndexOfItem(view->Columns(1)));
+  const TPoint press(entry.Left + 10, (entry.Top + entry.Bottom) / 2);
+  TPoint s = inner->ClientToScreen(press);
+  SetCursorPos(s.X, s.Y);
+  inner->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(press.X, press.Y));
+  s = inner->ClientToScreen(TPoint(press.X - 20, press.Y));
+  SetCursorPos(s.X, s.Y);
+  inner->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(press.X - 20, press.Y));
+  auto* moving = dynamic_cast<TkvGridColumnHeaderMovingObject*>(Controller()->DragAndDropObject());
+  ASSERT_NE(moving, nullptr) << "the entry's drag is the view's move of its column";
+  EXPECT_EQ(moving->SourceArea(), ckCustomizationForm);
+  EXPECT_FALSE(moving->CanRemove()) << "from the form it goes nowhere but back";
+  Mouse(WM_MOUSEMOVE, HeaderPoint(0, 3));
+  Mouse(WM_LBUTTONUP, HeaderPoint(0, 3), 0);
+  EXPECT_EQ(Columns(), "CB|");
+  EXPECT_EQ(listed(), "A");
+  EXPECT_EQ(moved, std::vector<String>{"B"});
+
+  Controller()->SetCustomization(false);
+  Application->ProcessMessages();
+  EXPECT_EQ(Controller()->CustomizationForm(), nullptr);
 }
 
 }  // namespace
