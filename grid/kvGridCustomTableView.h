@@ -2939,6 +2939,9 @@ class TkvCustomGridTableView : public TkvCustomGridView, public IkvNavigator, pu
 // Layout and painting of a table-like view, declared in a file of their own;
 // the code lives in kvGridTableViewInfo.cpp and kvGridRecordViewInfo.cpp.
 #include "grid/kvGridCustomTableViewLayout.h"
+// The filter box, declared in a file of its own; the code lives in
+// kvGridFilterBox.cpp.
+#include "grid/kvGridCustomTableViewFilterBox.h"
 // In-place editing, declared in a file of its own; the code lives in
 // kvGridEditingController.cpp.
 #include "grid/kvGridCustomTableViewEditing.h"

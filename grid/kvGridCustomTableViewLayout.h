@@ -8,6 +8,7 @@
 
 
 class TkvCustomGridTableViewInfo;
+class TkvGridFilterViewInfo;
 
 // A record's height, kept between calculations until it is unassigned.
 class TkvCustomGridTableViewInfoCacheItem : public TkvCustomGridViewInfoCacheItem {
@@ -286,6 +287,10 @@ class TkvCustomGridTableViewInfo : public TkvCustomGridViewInfo, public IkvNavig
   TkvCustomGridRecordsViewInfo* RecordsViewInfo() const { return fRecordsViewInfo.get(); }
   TkvNavigatorSiteViewInfo* NavigatorSiteViewInfo() const { return fNavigatorSiteViewInfo.get(); }
   TkvNavigatorViewInfo* NavigatorViewInfo() const { return fNavigatorViewInfo.get(); }
+  // The filter box part; nil while not made. FilterViewInfo: nil too when
+  // the kind's class is no filter box.
+  TkvCustomGridPartViewInfo* FilterPart() const { return fFilterViewInfo.get(); }
+  TkvGridFilterViewInfo* FilterViewInfo() const;
   const TPoint& NavigatorSize() const { return fNavigatorSize; }
   bool CalculateDown() const { return fCalculateDown; }
   void SetCalculateDown(bool Value) { fCalculateDown = Value; }
@@ -331,6 +336,8 @@ class TkvCustomGridTableViewInfo : public TkvCustomGridViewInfo, public IkvNavig
   // -1: cannot tell.
   virtual int GetRecordsPageSize() { return -1; }
   virtual int GetGridModeBufferCount() { return 0; }
+  // The filter box part, made first of the view infos.
+  virtual TkvCustomGridPartViewInfoClass GetFilterViewInfoClass() const;
   virtual int GetNavigatorOffset();
   virtual void GetNavigatorSiteBounds(TRect& R);
   virtual TkvCustomGridViewCellViewInfoMeta const* GetNavigatorSiteViewInfoClass() const;
@@ -378,6 +385,7 @@ class TkvCustomGridTableViewInfo : public TkvCustomGridViewInfo, public IkvNavig
   bool fCalculateDown = true;
   int fFirstRecordIndex = -1;
   TPoint fNavigatorSize;
+  std::unique_ptr<TkvCustomGridPartViewInfo> fFilterViewInfo;
   std::unique_ptr<TkvNavigatorSiteViewInfo> fNavigatorSiteViewInfo;
   std::unique_ptr<TkvNavigatorViewInfo> fNavigatorViewInfo;
   std::vector<TkvCustomGridPartViewInfo*> fParts;
@@ -557,8 +565,8 @@ class TkvCustomGridTablePainter : public TkvCustomGridPainter {
 
   // Not while designing nor over a background bitmap or the no-data text.
   virtual bool CanScrollByCopy();
-  // The filter box part's place in the paint order.
-  virtual void DrawFilterBox() {}
+  // The filter box part, when it shows, leaving the background.
+  virtual void DrawFilterBox();
   virtual void DrawNoDataInfoText();
   virtual void DrawNavigator();
   virtual void DrawRecords();

@@ -741,6 +741,13 @@ void TkvGridTableViewInfo::CreateViewInfos() {
   if (TkvCustomGridViewCellViewInfoMeta const* indicator = GetIndicatorViewInfoClass())
     fIndicatorViewInfo.reset(indicator->Create(this));
   TkvCustomGridTableViewInfo::CreateViewInfos();
+  // The filter box lies between the group-by box and the header at the top,
+  // below the footer at the bottom.
+  if (TkvCustomGridPartViewInfo* filter = FilterPart()) {
+    TkvCustomGridPartViewInfo* neighbour =
+        filter->GetPartAlignment() == gpaTop ? fHeaderViewInfo.get() : fFooterViewInfo.get();
+    if (neighbour) filter->SetPartIndex(neighbour->PartIndex());
+  }
 }
 
 void TkvGridTableViewInfo::DestroyViewInfos(bool ARecreating) {
@@ -903,6 +910,7 @@ void TkvGridTableViewInfo::CalculateIndents() {
 }
 
 void TkvGridTableViewInfo::CalculateParts() {
-  for (TkvCustomGridPartViewInfo* part : {fGroupByBoxViewInfo.get(), fHeaderViewInfo.get(), fFooterViewInfo.get()})
+  for (TkvCustomGridPartViewInfo* part :
+       {fGroupByBoxViewInfo.get(), FilterPart(), fHeaderViewInfo.get(), fFooterViewInfo.get()})
     if (part) part->CalculatePart();
 }

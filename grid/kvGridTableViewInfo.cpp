@@ -391,6 +391,8 @@ void TkvCustomGridTableViewInfo::Offset(int ARecordCountDelta, int ADeltaX, int 
 
 void TkvCustomGridTableViewInfo::CreateViewInfos() {
   if (fRecordsViewInfo) return;
+  if (TkvCustomGridPartViewInfoClass filterClass = GetFilterViewInfoClass())
+    fFilterViewInfo.reset(filterClass->Create(this));
   TkvCustomGridViewInfo::CreateViewInfos();
   fNavigatorSiteViewInfo.reset(
       static_cast<TkvNavigatorSiteViewInfo*>(GetNavigatorSiteViewInfoClass()->Create(this)));
@@ -403,6 +405,7 @@ void TkvCustomGridTableViewInfo::DestroyViewInfos(bool ARecreating) {
   fNavigatorSiteViewInfo.reset();
   if (!ARecreating) fNavigatorViewInfo.reset();
   TkvCustomGridViewInfo::DestroyViewInfos(ARecreating);
+  fFilterViewInfo.reset();
 }
 
 void TkvCustomGridTableViewInfo::CalculateContent() {

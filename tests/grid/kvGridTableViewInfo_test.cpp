@@ -77,8 +77,10 @@ TEST_F(LayoutFixture, TopPartsStackDownAndBottomPartsUpInTheOrderTheyRegistered)
                              client.Bottom - c_.recordsBottomFromEnd));
     EXPECT_EQ(Info()->GetNonRecordsAreaHeight(false), c_.recordsTop + 12);
   }
+  // Beside the view info's own filter box.
+  const int count = Info()->PartCount();
   owned[1].reset();
-  EXPECT_EQ(Info()->PartCount(), 3) << "a part freed leaves the list";
+  EXPECT_EQ(Info()->PartCount(), count - 1) << "a part freed leaves the list";
 }
 
 TEST_F(LayoutFixture, TheNavigatorEndsItsOffsetBeforeTheScrollBarWhichStartsAfterIt) {

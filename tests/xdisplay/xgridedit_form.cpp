@@ -6,9 +6,7 @@
 // of the records, the edited column and the editor's place (state.txt).
 #include <fstream>
 
-#include "editors/kvTextEdit.h"
 #include "grid/kvGrid.h"
-#include "grid/kvGridLevel.h"
 #include "grid/kvGridRows.h"
 #include "grid/kvGridTableView.h"
 #include "grid/kvGridUnits.h"
@@ -16,8 +14,8 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/rtl/Variants.h"
 #include "tests/xdisplay/XFormSupport.h"
+#include "tests/xdisplay/XGridFormSupport.h"
 
 namespace {
 
@@ -28,31 +26,11 @@ class TGridEditForm : public TForm {
   TGridEditForm(TComponent* AOwner, const String& Folder) : TForm(AOwner), fFolder(Folder) {
     SetCaption("Korvada grid editing");
     SetBounds(10, 40, 420, 300);
-    Grid = new TkvGrid(this);
-    Grid->SetName("Grid");
-    Grid->SetParent(this);
-    Grid->SetBounds(5, 5, 400, 200);
-    View = NewComponent<TkvGridTableView>(static_cast<TkvControl*>(Grid), false);
-    auto* level = new TkvGridLevel(this);
-    level->SetParentComponent(Grid);
-    level->SetGridView(View);
-    const char* names[2] = {"Name", "Wert"};
-    for (int i = 0; i < 2; ++i) {
-      Columns[i] = View->CreateColumn();
-      Columns[i]->SetName(names[i]);
-      Columns[i]->SetCaption(names[i]);
-      Columns[i]->DataBinding()->SetValueTypeClass(TkvStringValueType::StaticClass());
-      Columns[i]->SetPropertiesClass(TkvTextEditProperties::StaticClass());
-      Columns[i]->SetWidth(150);
-    }
-    TkvCustomDataController* data = View->DataController();
-    data->BeginUpdate();
-    data->SetRecordCount(kRecords);
-    for (int r = 0; r < kRecords; ++r) {
-      data->SetValue(r, 0, Variant(String("P") + IntToStr(r + 1)));
-      data->SetValue(r, 1, Variant(String("w") + IntToStr(r + 1)));
-    }
-    data->EndUpdate();
+    const TNameValueGrid made = NewNameValueGrid(this, TRect(5, 5, 405, 205), kRecords);
+    Grid = made.Grid;
+    View = made.View;
+    Columns[0] = made.Columns[0];
+    Columns[1] = made.Columns[1];
     CloseButton = new TButton(this);
     CloseButton->SetName("Close");
     CloseButton->SetCaption("Schließen");

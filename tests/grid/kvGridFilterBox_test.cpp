@@ -1,0 +1,265 @@
+// The filter box: where it stands among the view's parts, its height, text
+// and buttons as its settings and the filter say, the clicks of its close
+// and activate buttons, the text as a link to the history (hot and
+// underlined only while the history has entries, pressing it presses the
+// drop-down button) and the place of the history under the text.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+
+#include "platform/gui/Graphics.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/grid/GridTestPaint.h"
+#include "tests/grid/GridTestTableLayout.h"
+
+namespace {
+
+using gridtest::TableLayoutFixture;
+
+enum { kClose, kActivate, kCustomize, kDropDown };
+
+struct FilterBoxFixture : TableLayoutFixture<> {
+  void SetUp() override {
+    TableLayoutFixture<>::SetUp();
+    name->SetCaption("Name");
+    Fill(3);
+  }
+  TkvGridFilterViewInfo* Box() const { return Info()->FilterViewInfo(); }
+  TkvGridFilterButtonsViewInfo* Buttons() const { return Box()->ButtonsViewInfo(); }
+  TkvCustomGridFilterButtonViewInfo* Button(int AIndex) const { return Buttons()->Items(AIndex); }
+  TkvDataFilterCriteria* Filter() const { return view->DataController()->Filter(); }
+  TkvLookAndFeelPainterClass Painter() const { return view->GetLookAndFeelPainter(); }
+  // Name = AValue becomes the filter (none for an empty text).
+  void SetFilter(const String& AValue) {
+    Filter()->BeginUpdate();
+    Filter()->Clear();
+    if (!AValue.empty()) Filter()->AddItem(nullptr, name, coEqual, Variant(AValue), AValue);
+    Filter()->EndUpdate();
+    Filter()->SetActive(true);
+  }
+  void AddHistory(const String& AValue) {
+    SetFilter(AValue);
+    view->Filtering()->AddFilterToHistory(nullptr);
+  }
+  TRect TextRect() const {
+    TRect r;
+    Box()->GetAlignedTextRect(r);
+    return r;
+  }
+  TPoint Centre(const TRect& R) const { return TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
+  void Press(const TPoint& P) { view->Controller()->MouseDown(mbLeft, TShiftState{ssLeft}, P.X, P.Y); }
+  void Release(const TPoint& P) { view->Controller()->MouseUp(mbLeft, TShiftState(), P.X, P.Y); }
+  void Click(const TPoint& P) {
+    Press(P);
+    Release(P);
+    Layout();
+  }
+  void Hover(const TPoint& P) { view->Controller()->MouseMove(TShiftState(), P.X, P.Y); }
+};
+
+TEST_F(FilterBoxFixture, TheBoxStandsBelowTheFooterOrBetweenTheGroupByBoxAndTheHeader) {
+  view->FilterBox()->SetVisible(fvAlways);
+  view->OptionsView()->SetGroupByBox(true);
+  view->OptionsView()->SetFooter(true);
+  Layout();
+  TRect client;
+  Info()->Site()->GetClientBounds(client);
+  TkvCustomGridPartViewInfo* box = Box();
+  ASSERT_TRUE(box && Info()->FooterViewInfo() && Info()->HeaderViewInfo() && Info()->GroupByBoxViewInfo());
+  EXPECT_EQ(box->Bounds().Bottom, client.Bottom) << "at the very bottom, by default";
+  EXPECT_EQ(box->Bounds().Left, client.Left);
+  EXPECT_EQ(box->Bounds().Right, client.Right) << "the whole width";
+  EXPECT_EQ(Info()->FooterViewInfo()->Bounds().Bottom, box->Bounds().Top) << "the footer above it";
+
+  view->FilterBox()->SetPosition(fpTop);
+  Layout();
+  box = Box();
+  EXPECT_EQ(Info()->GroupByBoxViewInfo()->Bounds().Bottom, box->Bounds().Top);
+  EXPECT_EQ(box->Bounds().Bottom, Info()->HeaderViewInfo()->Bounds().Top) << "between the group-by box and the header";
+  EXPECT_EQ(Info()->FooterViewInfo()->Bounds().Bottom, client.Bottom);
+
+  // It does not move with the columns.
+  const TRect before = box->Bounds();
+  Info()->Offset(0, -20, 0);
+  EXPECT_EQ(box->Bounds(), before);
+}
+
+TEST_F(FilterBoxFixture, VisibilityTextAndButtonsFollowTheSettingsAndTheFilter) {
+  struct Case {
+    const char* what;
+    TkvGridFilterVisible visible;
+    const char* filter;
+    bool customize;
+    int history;  // entries besides the current filter
+    bool shown;
+    std::array<bool, 4> buttons;  // close, activate, customize, drop-down
+  };
+  const Case cases[] = {
+      {"empty, always", fvAlways, "", true, 0, true, {false, false, true, false}},
+      {"empty, always, with history", fvAlways, "", true, 1, true, {false, false, true, true}},
+      {"empty, always, no button", fvAlways, "", false, 0, true, {false, false, false, false}},
+      {"empty, when not empty", fvNonEmpty, "", true, 0, false, {}},
+      {"a filter, when not empty", fvNonEmpty, "A", true, 0, true, {true, true, true, false}},
+      {"a filter, never", fvNever, "A", true, 1, false, {}},
+      {"a filter and history", fvAlways, "A", false, 1, true, {true, true, false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    view->Filtering()->MRUItems()->Clear();
+    view->Filtering()->MRUItems()->RefreshVisibleItems();
+    for (int i = 0; i < c.history; ++i) AddHistory("H" + IntToStr(i));
+    SetFilter(c.filter);
+    view->FilterBox()->SetVisible(c.visible);
+    view->FilterBox()->SetCustomizeDialog(c.customize);
+    Layout();
+    ASSERT_TRUE(Box());
+    EXPECT_EQ(Box()->GetVisible(), c.shown);
+    if (!c.shown) {
+      EXPECT_EQ(Box()->PartHeight(), 0);
+      continue;
+    }
+    String text;
+    Box()->GetText(text);
+    if (*c.filter)
+      EXPECT_NE(text.find("Name"), String::npos) << text;
+    else
+      EXPECT_EQ(text, "<Filter is Empty>");
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Button(i)->GetVisible(), c.buttons[i]) << "button " << i;
+    const bool anyButton = c.buttons[0] || c.buttons[1] || c.buttons[2] || c.buttons[3];
+    if (!anyButton) {
+      EXPECT_EQ(Buttons()->GetHeight(), 0);
+      EXPECT_EQ(Buttons()->GetLeftWidth(), 0);
+      EXPECT_EQ(Buttons()->GetRightWidth(), 0);
+    }
+    EXPECT_EQ(Box()->PartHeight(), std::max(Box()->TextHeightWithOffset() + 6, Buttons()->GetHeight()));
+  }
+}
+
+TEST_F(FilterBoxFixture, TheButtonsStandFromBothEndsInwardsAndTheDropDownFollowsAShortText) {
+  view->FilterBox()->SetVisible(fvAlways);
+  AddHistory("B");
+  SetFilter("A");
+  Layout();
+  const TRect box = Box()->Bounds();
+  const TSize close = Painter()->FilterCloseButtonSize();
+  const TSize activate = Painter()->FilterActivateButtonSize();
+  const TRect closeBounds = Button(kClose)->Bounds();
+  EXPECT_EQ(closeBounds, TRect(box.Left + 4, MulDiv(box.Top + box.Bottom - close.cy, 1, 2), box.Left + 4 + close.cx,
+                               MulDiv(box.Top + box.Bottom - close.cy, 1, 2) + close.cy));
+  EXPECT_EQ(Button(kActivate)->Bounds().Left, closeBounds.Right + 4);
+  EXPECT_EQ(Button(kActivate)->Bounds().Width(), activate.cx);
+  EXPECT_EQ(Button(kCustomize)->Bounds().Right, box.Right - 4) << "the customize button is the rightmost";
+  EXPECT_EQ(Button(kDropDown)->Bounds().Width(), close.cx) << "the drop-down button has the close button's size";
+  EXPECT_EQ(Button(kDropDown)->Bounds().Height(), close.cy);
+  EXPECT_EQ(Button(kDropDown)->Bounds().Left, TextRect().Right + 9) << "9 pixels after a short text";
+  EXPECT_EQ(Buttons()->GetLeftWidth(), close.cx + 4 + activate.cx + 4 + 4);
+  EXPECT_EQ(Buttons()->GetRightWidth(),
+            Button(kCustomize)->CalculateWidth() + 4 + close.cx + 4 + 4);
+  TRect text;
+  Box()->GetTextBounds(text);
+  EXPECT_EQ(text.Left, box.Left + 2 + Buttons()->GetLeftWidth() + 3);
+  EXPECT_EQ(text.Right, box.Right - 2 - Buttons()->GetRightWidth() - 3);
+
+  // A long text leaves the drop-down button next to the customize button.
+  SetFilter(String(200, 'W'));
+  Layout();
+  EXPECT_EQ(Button(kDropDown)->Bounds().Right, Button(kCustomize)->Bounds().Left - 4);
+
+  // The customize button is its text's size within its borders.
+  TkvCustomGridFilterButtonViewInfo* customize = Button(kCustomize);
+  const int border = Painter()->ButtonBorderWidth(kvbsNormal), offset = Painter()->ButtonTextOffset();
+  EXPECT_EQ(customize->Text(), "Customize...");
+  EXPECT_EQ(customize->Bounds().Width(), 2 * border + customize->TextWidthWithOffset() + 2 * offset);
+  EXPECT_EQ(customize->Bounds().Height(), 2 * border + customize->TextHeightWithOffset() + 2 * offset);
+}
+
+TEST_F(FilterBoxFixture, TheCloseButtonClearsTheFilterAndAnEmptyBoxGoes) {
+  SetFilter("A");
+  Layout();
+  ASSERT_TRUE(Box()->GetVisible());
+  EXPECT_GT(Box()->PartHeight(), 0);
+  Click(Centre(Button(kClose)->Bounds()));
+  EXPECT_TRUE(Filter()->IsEmpty());
+  EXPECT_FALSE(Box()->GetVisible());
+  EXPECT_EQ(Box()->PartHeight(), 0) << "fvNonEmpty: the strip is gone";
+  EXPECT_EQ(Info()->GetBottomPartsHeight(), 0);
+}
+
+TEST_F(FilterBoxFixture, TheActivateButtonSwitchesTheFilterAndKeepsItsConditions) {
+  SetFilter("A");
+  Layout();
+  TMemoryStream before;
+  Filter()->SaveToStream(&before);
+  Click(Centre(Button(kActivate)->Bounds()));
+  EXPECT_FALSE(Filter()->Active());
+  EXPECT_TRUE(Box()->GetVisible()) << "the conditions are still there";
+  Click(Centre(Button(kActivate)->Bounds()));
+  EXPECT_TRUE(Filter()->Active());
+  TMemoryStream after;
+  Filter()->SaveToStream(&after);
+  EXPECT_TRUE(StreamsEqual(&before, &after));
+}
+
+// Rows of the text rectangle (and the two below it) in which nearly every
+// pixel differs from the strip's background: a line under the text.
+int LineRows(TBitmap& ABitmap, const TRect& AText, TColor ABackground) {
+  int rows = 0;
+  for (int y = AText.Top; y < AText.Bottom + 2; ++y) {
+    int ink = 0;
+    for (int x = AText.Left; x < AText.Right; ++x)
+      if (gridtest::PixelAt(ABitmap, x, y) != ColorToRGB(ABackground)) ++ink;
+    if (ink * 10 >= AText.Width() * 9) ++rows;
+  }
+  return rows;
+}
+
+TEST_F(FilterBoxFixture, TheTextIsAHotLinkToTheHistoryUnderlinedOnlyWhileHot) {
+  view->FilterBox()->SetVisible(fvAlways);
+  SetFilter("A");
+  Layout();
+  const TPoint text = Centre(TextRect());
+  EXPECT_FALSE(Box()->GetHotTrack()) << "no history, no link";
+  Hover(text);
+  EXPECT_EQ(Box()->State(), gcsNormal);
+
+  AddHistory("B");
+  SetFilter("A");
+  Layout();
+  ASSERT_TRUE(Box()->GetHotTrack());
+  const TColor background = Box()->Params().Color;
+  TBitmap shot;
+  gridtest::PaintSite(view->GetSite(), shot);
+  EXPECT_TRUE(gridtest::HasInk(shot, TextRect(), background)) << "the text is painted";
+  EXPECT_EQ(LineRows(shot, TextRect(), background), 0) << "not underlined";
+  Hover(Centre(TextRect()));
+  EXPECT_EQ(Box()->State(), gcsHot);
+  gridtest::PaintSite(view->GetSite(), shot);
+  EXPECT_GE(LineRows(shot, TextRect(), background), 1) << "underlined";
+  Hover(TPoint(Box()->Bounds().Right - 1, Box()->Bounds().Top + 1));
+  EXPECT_EQ(Box()->State(), gcsNormal) << "off the text";
+}
+
+TEST_F(FilterBoxFixture, PressingTheTextPressesTheDropDownButtonAndTheHistoryStandsUnderTheText) {
+  view->FilterBox()->SetVisible(fvAlways);
+  AddHistory("B");
+  SetFilter("A");
+  Layout();
+  TkvCustomGridFilterButtonViewInfo* dropDown = Button(kDropDown);
+  Hover(Centre(TextRect()));
+  Press(Centre(TextRect()));
+  EXPECT_EQ(Box()->State(), gcsPressed);
+  EXPECT_EQ(dropDown->State(), gcsPressed);
+  dropDown->SetState(gcsNormal);
+  EXPECT_EQ(Box()->State(), gcsNormal) << "the history closed: the text lets go too";
+
+  TRect owner;
+  dropDown->GetOwnerBounds(owner);
+  TRect text;
+  Box()->GetTextBounds(text);
+  EXPECT_EQ(owner.Left, text.Left);
+  EXPECT_EQ(owner.Top, dropDown->Bounds().Top);
+  EXPECT_EQ(owner.Right, dropDown->Bounds().Right);
+}
+
+}  // namespace

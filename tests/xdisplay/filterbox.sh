@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Real-display test of the filter box below a table view's records: the
+# filter's text stands in the strip, underlined only while the mouse is on
+# it (the history has entries, so the text is a link to it); the activate
+# button switches the filter off and on again, keeping its condition; the
+# close button clears the filter and the strip goes with it. The program
+# reports the filter's state; screenshots of each step are kept.
+# Usage: filterbox.sh PROGRAM ARTIFACT-FOLDER
+set -euo pipefail
+. "$(dirname "$0")/xdisplay.sh"
+
+xd_start "$2"
+xd_run "$1"
+
+state() { sed -n "s/^$1 //p" "$XD_OUT/state.txt"; }
+expect_state() {
+  local n=0
+  until [ "$(state "$1")" = "$2" ]; do
+    n=$((n + 1))
+    [ $n -gt 20 ] && xd_fail "$3: $1 is '$(state "$1")', not '$2'"
+    sleep 0.1
+  done
+  xd_pass "$3"
+}
+place() { xd_geometry place "$1"; }
+centre() {
+  local x y w h
+  read -r x y w h <<<"$(place "$1")"
+  echo "$((x + w / 2)) $((y + h / 2))"
+}
+# underline_rows: the rows of the text's place (and the two below it) in the
+# last screenshot in which nine tenths of the pixels are not the background.
+underline_rows() {
+  local x y w h
+  read -r x y w h <<<"$(place text)"
+  convert "$XD_SHOT" -crop "${w}x$((h + 2))+${x}+${y}" +repage \
+    -fill black -opaque "#$(xd_colour background)" -fill white +opaque black \
+    -filter box -resize "1x$((h + 2))!" -colorspace gray -depth 8 txt:- |
+    awk -F'[(),]' 'NR > 1 && $3 + 0 >= 0.9 * 255 { n++ } END { print n + 0 }'
+}
+
+read -r bx by bw bh <<<"$(place box)"
+read -r tx ty tw th <<<"$(place text)"
+xdotool mousemove --sync 2 2
+sleep 0.3
+xd_screenshot start
+expect_state shown 1 "the filter box shows the filter"
+condition=$(state filter)
+xd_expect_colour_in "$tx" "$ty" "$tw" "$th" "$(xd_colour text)" "the filter's text stands in the strip"
+[ "$(underline_rows)" = 0 ] || xd_fail "the text is underlined with the mouse away ($(underline_rows) rows)"
+xd_pass "the text is not underlined with the mouse away"
+
+read -r cx cy <<<"$(centre text)"
+xdotool mousemove --sync "$cx" "$cy"
+sleep 0.4
+xd_screenshot hot
+expect_state text hot "the mouse on the text makes it hot"
+[ "$(underline_rows)" -ge 1 ] || xd_fail "the hot text is not underlined"
+xd_pass "the hot text is underlined"
+
+xdotool mousemove --sync "$((bx + bw - 3))" "$((by + 2))"
+sleep 0.4
+xd_screenshot away
+expect_state text normal "the mouse off the text lets it go"
+[ "$(underline_rows)" = 0 ] || xd_fail "the text stays underlined off the mouse"
+xd_pass "and the underline goes"
+
+read -r cx cy <<<"$(centre activate)"
+xdotool mousemove --sync "$cx" "$cy" click 1
+sleep 0.4
+xd_screenshot switched_off
+expect_state active 0 "the activate button switches the filter off"
+expect_state records 5 "every record shows"
+expect_state filter "$condition" "the condition stays"
+xdotool click 1
+sleep 0.4
+xd_screenshot switched_on
+expect_state active 1 "a second click switches it on again"
+expect_state records 1 "and the one record shows again"
+
+read -r cx cy <<<"$(centre closebutton)"
+xdotool mousemove --sync "$cx" "$cy" click 1
+sleep 0.4
+xd_screenshot closed
+expect_state filter - "the close button clears the filter"
+expect_state shown 0 "and the empty filter's strip goes"
+expect_state records 5 "every record shows"
+
+xd_click Close
+xd_expect_exit 0
