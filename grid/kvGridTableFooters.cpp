@@ -385,6 +385,15 @@ void TkvGridFooterViewInfo::Offset(int ADeltaX, int ADeltaY) {
       if (!GetItem(i)->Calculated() && IsItemVisible(i)) CalculateItem(i);
 }
 
+bool TkvGridFooterViewInfo::GetColumnRealWidth(TkvGridColumn*, int&) { return false; }
+
+bool TkvGridFooterViewInfo::GetColumnBestFitWidth(TkvGridColumn* AColumn, int& AWidth) {
+  bool found = false;
+  for (int i = 0; i < GetItemCount() && !found; ++i) found = GetItemColumn(i) == AColumn;
+  if (found) AWidth = GetBestFitWidth(AColumn);
+  return found;
+}
+
 int TkvGridFooterViewInfo::GetBestFitWidth(TkvGridColumn* AColumn) {
   int width = 0;
   for (int i = 0; i < GetItemCount(); ++i)

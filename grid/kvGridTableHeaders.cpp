@@ -618,6 +618,28 @@ TkvGridHeaderViewInfo::~TkvGridHeaderViewInfo() = default;
 
 int TkvGridHeaderViewInfo::GetItemCount() { return TableView()->VisibleColumnCount(); }
 
+int TkvGridHeaderViewInfo::IndexOfColumn(TkvGridColumn* AColumn) {
+  for (int i = 0; i < GetItemCount(); ++i)
+    if (GetItemColumn(i) == AColumn) return i;
+  return -1;
+}
+
+bool TkvGridHeaderViewInfo::GetColumnRealWidth(TkvGridColumn* AColumn, int& AWidth) {
+  const int index = IndexOfColumn(AColumn);
+  if (index < 0 || IsRectEmpty(Bounds())) return false;
+  const int width = GetItem(index)->RealWidth();
+  if (width <= 0) return false;
+  AWidth = width;
+  return true;
+}
+
+bool TkvGridHeaderViewInfo::GetColumnBestFitWidth(TkvGridColumn* AColumn, int& AWidth) {
+  const int index = IndexOfColumn(AColumn);
+  if (index < 0) return false;
+  AWidth = GetItem(index)->GetBestFitWidth();
+  return true;
+}
+
 TkvGridColumn* TkvGridHeaderViewInfo::GetItemColumn(int AIndex) { return TableView()->VisibleColumns(AIndex); }
 
 bool TkvGridHeaderViewInfo::IsAutoHeight() {

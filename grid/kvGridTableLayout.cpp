@@ -552,6 +552,25 @@ TkvCustomGridRecordsPainterClass TkvGridRowsViewInfo::GetPainterClass() const {
   return TkvGridRowsPainter::StaticClass();
 }
 
+bool TkvGridRowsViewInfo::GetColumnRealWidth(TkvGridColumn*, int&) { return false; }
+
+bool TkvGridRowsViewInfo::GetColumnBestFitWidth(TkvGridColumn* AColumn, int& AWidth) {
+  bool found = false;
+  int width = 0;
+  for (int i = 0; i < Count(); ++i) {
+    auto* row = dynamic_cast<TkvCustomGridRowViewInfo*>(Items(i));
+    TkvGridRowFootersViewInfo* footers = row && row->HasFooters() ? row->FootersViewInfo() : nullptr;
+    for (int j = 0; footers && j < footers->Count(); ++j) {
+      int part = 0;
+      if (!footers->Items(j)->GetColumnBestFitWidth(AColumn, part)) continue;
+      found = true;
+      width = std::max(width, part);
+    }
+  }
+  if (found) AWidth = width;
+  return found;
+}
+
 void TkvGridRowsViewInfo::AdjustRowHeight(int& AHeight) {
   if (HasHorzGridLine(TableViewInfo()->GridLines())) AHeight += TableViewInfo()->GridLineWidth();
 }

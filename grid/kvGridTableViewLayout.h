@@ -198,7 +198,8 @@ class TkvCustomGridRowViewInfo : public TkvCustomGridRecordViewInfo, public IkvG
 // The rows between the header and the footer: the filter row and the new
 // item row on top, then the rows from the controller's top row down, as
 // many as fit; the last one may be cut at the bottom.
-class TkvGridRowsViewInfo : public TkvCustomGridRecordsViewInfo {
+// It answers a column's best fit over the group footers of the rows laid out.
+class TkvGridRowsViewInfo : public TkvCustomGridRecordsViewInfo, public IkvGridColumnWidths {
   DECLARE_CLASS(TkvGridRowsViewInfo, TkvCustomGridRecordsViewInfo)
  public:
   explicit TkvGridRowsViewInfo(TkvCustomGridTableViewInfo* AGridViewInfo);
@@ -261,6 +262,9 @@ class TkvGridRowsViewInfo : public TkvCustomGridRecordsViewInfo {
   void OffsetRects(int AOffsetX, int AOffsetY) override;
   // The row height with its horizontal grid line.
   void AdjustRowHeight(int& AHeight);
+  bool GetColumnRealWidth(TkvGridColumn* AColumn, int& AWidth) override;
+  // False while no row shows a group footer cell of the column.
+  bool GetColumnBestFitWidth(TkvGridColumn* AColumn, int& AWidth) override;
 
  private:
   void CalculateVisibleCount();

@@ -528,7 +528,8 @@ class TkvGridHeaderViewInfoSpecific : public TObject {
 };
 
 // The column headers of the visible columns, scrolling with the rows.
-class TkvGridHeaderViewInfo : public TkvGridColumnContainerViewInfo {
+// The header answers a column's width on screen and its header's best fit.
+class TkvGridHeaderViewInfo : public TkvGridColumnContainerViewInfo, public IkvGridColumnWidths {
   DECLARE_CLASS(TkvGridHeaderViewInfo, TkvGridColumnContainerViewInfo)
  public:
   explicit TkvGridHeaderViewInfo(TkvCustomGridTableViewInfo* AViewInfo);
@@ -565,6 +566,14 @@ class TkvGridHeaderViewInfo : public TkvGridColumnContainerViewInfo {
   void CalculateInvisible() override;
   void CalculateVisible() override;
   void Offset(int ADeltaX, int ADeltaY) override;
+
+  // False for a column it shows no header of, or before it is laid out.
+  bool GetColumnRealWidth(TkvGridColumn* AColumn, int& AWidth) override;
+  bool GetColumnBestFitWidth(TkvGridColumn* AColumn, int& AWidth) override;
+
+ protected:
+  // The item of AColumn, or -1.
+  int IndexOfColumn(TkvGridColumn* AColumn);
 
  private:
   std::unique_ptr<TkvGridHeaderViewInfoSpecific> fSpecific;
@@ -713,6 +722,9 @@ class TkvGridFooterViewInfo : public TkvGridHeaderViewInfo {
   void GetPartBounds(TRect& R) override;
   void CalculateInvisible() override;
   void Offset(int ADeltaX, int ADeltaY) override;
+  // The footer answers only the best fit of the column's cells.
+  bool GetColumnRealWidth(TkvGridColumn* AColumn, int& AWidth) override;
+  bool GetColumnBestFitWidth(TkvGridColumn* AColumn, int& AWidth) override;
 
  protected:
   // The column header a cell of AColumn lies under.

@@ -319,6 +319,59 @@ TEST_F(RowsLayoutFixture, ScrollingByARowKeepsTheOtherRowViewInfosAndMakesOnlyTh
   EXPECT_EQ(Rows()->PartVisibleCount(), 6);
 }
 
+TEST_F(RowsLayoutFixture, TheHeaderFooterAndGroupFootersAnswerAColumnsWidths) {
+  Fill(4);
+  TkvGridColumn* grouping = NewColumn("Group", 60);
+  TkvCustomDataController* data = view->DataController();
+  data->BeginUpdate();
+  for (int r = 0; r < 4; ++r) data->SetValue(r, grouping->Index(), Variant(String(r < 2 ? "a" : "b")));
+  data->EndUpdate();
+  view->OptionsView()->SetFooter(true);
+  view->OptionsView()->SetGroupFooters(gfAlwaysVisible);
+  name->Summary()->SetFooterKind(skCount);
+  name->Summary()->SetGroupFooterKind(skCount);
+  grouping->SetGroupIndex(0);
+  static_cast<TkvCustomGridTableViewData*>(view->ViewData())->ExpandAll(true);
+  Layout();
+  auto* header = dynamic_cast<IkvGridColumnWidths*>(Info()->HeaderViewInfo());
+  auto* footer = dynamic_cast<IkvGridColumnWidths*>(Info()->FooterViewInfo());
+  auto* rows = dynamic_cast<IkvGridColumnWidths*>(Info()->RecordsViewInfo());
+  ASSERT_TRUE(header && footer && rows);
+  // -1: the part does not answer.
+  auto real = [](IkvGridColumnWidths* APart, TkvGridColumn* AColumn) {
+    int width = -1;
+    return APart->GetColumnRealWidth(AColumn, width) ? width : -1;
+  };
+  auto fit = [](IkvGridColumnWidths* APart, TkvGridColumn* AColumn) {
+    int width = -1;
+    return APart->GetColumnBestFitWidth(AColumn, width) ? width : -1;
+  };
+  EXPECT_GT(real(header, name), 0);
+  EXPECT_GT(fit(header, name), 0);
+  EXPECT_EQ(real(footer, name), -1) << "only the header shows a column's width";
+  EXPECT_GT(fit(footer, name), 0);
+  EXPECT_EQ(fit(footer, note), -1) << "no summary of it";
+  EXPECT_EQ(real(rows, name), -1);
+  EXPECT_GT(fit(rows, name), 0) << "its group footer cells";
+  EXPECT_EQ(fit(rows, note), -1);
+  view->OptionsView()->SetGroupFooters(gfInvisible);
+  Layout();
+  EXPECT_EQ(fit(rows, name), -1) << "no group footers shown";
+
+  // The widths on screen become the columns' own when they are stored.
+  view->OptionsView()->SetColumnAutoWidth(true);
+  Layout();
+  const int nameShown = real(header, name), noteShown = real(header, note);
+  ASSERT_GT(nameShown, 100);
+  name->StoreAutoWidths();
+  EXPECT_EQ(name->Width(), nameShown);
+  EXPECT_EQ(note->Width(), noteShown);
+  grouping->SetGroupIndex(-1);
+  grouping->SetVisible(false);
+  Layout();
+  EXPECT_EQ(real(header, grouping), -1) << "a hidden column has no header";
+}
+
 using PartsFixture = TableLayoutFixture<TPartsView>;
 
 TEST_F(PartsFixture, TheGroupByBoxAndHeaderStandAboveTheRowsAndTheFooterBelowThem) {
