@@ -1284,6 +1284,11 @@ class TkvDataSummaryItem : public TkvCustomDataSummaryItem {
   const TkvDataSummaryItemGetTextEvent& OnGetText() const { return fOnGetText; }
   void SetOnGetText(TkvDataSummaryItemGetTextEvent Value) { fOnGetText = std::move(Value); }
 
+ protected:
+  // Format, Kind, Position (where the collection stores it) and Sorted, each
+  // where it differs from the new item's.
+  void DefineProperties(TFiler* Filer) override;
+
  private:
   friend class TkvDataGroupSummaryItems;
   String fFormat;
@@ -1388,6 +1393,8 @@ class TkvDataGroupSummaryItems : public TkvDataSummaryItems {
 
  protected:
   TPersistent* GetOwner() const override;
+  // The texts around and between the summaries, where they differ from the defaults.
+  void DefineProperties(TFiler* Filer) override;
 
  private:
   TkvDataSummaryGroup* fOwnerGroup = nullptr;
@@ -1441,6 +1448,10 @@ class TkvDataSummaryGroup : public TCollectionItem {
   TkvDataGroupSummaryItems* SummaryItems() const { return fSummaryItems.get(); }
   TkvDataSummaryGroups* SummaryGroups() const;
   TkvDataSummary* Summary() const;
+
+ protected:
+  // The links, then the summary items with their texts.
+  void DefineProperties(TFiler* Filer) override;
 
  private:
   std::unique_ptr<TkvDataSummaryGroupItemLinks> fLinks;
@@ -1547,6 +1558,11 @@ class TkvDataSummary : public TPersistent {
   void SetOnAfterSummary(TkvAfterSummaryEvent Value) { fOnAfterSummary = std::move(Value); }
   // The event deferred while the owner was loading.
   void FireAfterSummary();
+
+ protected:
+  // The default group items with their texts, the footer items and the
+  // summary groups, each collection while it has items.
+  void DefineProperties(TFiler* Filer) override;
 
  private:
   TkvCustomDataController* fDataController;
@@ -2180,6 +2196,8 @@ class TkvCustomDataController : public TPersistent {
 
  protected:
   TPersistent* GetOwner() const override { return fOwner; }
+  // The summary's collections.
+  void DefineProperties(TFiler* Filer) override;
   // The base's constructor reaches only its own provider class, so a
   // descendant whose GetDataProviderClass names another one makes its
   // provider again from its own constructor, before any record exists.

@@ -902,3 +902,7 @@ void TkvCustomDataController::Loaded() {
   }
 }
 
+void TkvCustomDataController::DefineProperties(TFiler* Filer) {
+  TPersistent::DefineProperties(Filer);
+  DefineNestedProperty(Filer, "Summary", Summary(), true);
+}

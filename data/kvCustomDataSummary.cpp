@@ -117,6 +117,53 @@ void TkvDataSummaryItem::Assign(const TPersistent* Source) {
   if (collection) collection->EndUpdate();
 }
 
+namespace {
+
+const char* const kSummaryKindNames[] = {"skNone", "skSum", "skMin", "skMax", "skCount", "skAverage"};
+const char* const kSummaryPositionNames[] = {"spGroup", "spFooter"};
+
+// An enumeration stored by its name; a name of no member leaves the value.
+template <class E, std::size_t N>
+void DefineEnumName(TFiler* Filer, const char* AName, const char* const (&ANames)[N], E AValue, bool AStored,
+                    std::function<void(E)> ASet) {
+  Filer->DefineProperty(
+      AName,
+      [&ANames, ASet](TReader* r) {
+        const String name = r->ReadIdent();
+        for (std::size_t i = 0; i < N; ++i)
+          if (SameText(name, ANames[i])) ASet(static_cast<E>(i));
+      },
+      [&ANames, AValue](TWriter* w) { w->WriteIdent(ANames[static_cast<std::size_t>(AValue)]); }, AStored);
+}
+
+void DefineText(TFiler* Filer, const char* AName, const String& AValue, bool AStored,
+                std::function<void(const String&)> ASet) {
+  Filer->DefineProperty(
+      AName, [ASet](TReader* r) { ASet(r->ReadString()); }, [AValue](TWriter* w) { w->WriteString(AValue); },
+      AStored);
+}
+
+void DefineCollection(TFiler* Filer, const char* AName, TCollection* ACollection) {
+  Filer->DefineProperty(
+      AName, [ACollection](TReader* r) { r->ReadCollection(ACollection); },
+      [ACollection](TWriter* w) { w->WriteCollection(ACollection); }, ACollection->Count() > 0);
+}
+
+}  // namespace
+
+void TkvDataSummaryItem::DefineProperties(TFiler* Filer) {
+  TkvCustomDataSummaryItem::DefineProperties(Filer);
+  DefineText(Filer, "Format", fFormat, !fFormat.empty(), [this](const String& v) { SetFormat(v); });
+  DefineEnumName<TkvSummaryKind>(Filer, "Kind", kSummaryKindNames, fKind, fKind != skNone,
+                                 [this](TkvSummaryKind v) { SetKind(v); });
+  DefineEnumName<TkvSummaryPosition>(Filer, "Position", kSummaryPositionNames, fPosition,
+                                     IsPositionStored() && fPosition != spGroup,
+                                     [this](TkvSummaryPosition v) { SetPosition(v); });
+  Filer->DefineProperty(
+      "Sorted", [this](TReader* r) { SetSorted(r->ReadBoolean()); }, [](TWriter* w) { w->WriteBoolean(true); },
+      fSorted);
+}
+
 TkvDataSummaryItems* TkvDataSummaryItem::GetSummaryItems() const {
   return dynamic_cast<TkvDataSummaryItems*>(Collection());
 }
@@ -442,6 +489,13 @@ TPersistent* TkvDataGroupSummaryItems::GetOwner() const {
   return fOwnerGroup ? static_cast<TPersistent*>(fOwnerGroup) : TkvDataSummaryItems::GetOwner();
 }
 
+void TkvDataGroupSummaryItems::DefineProperties(TFiler* Filer) {
+  TkvDataSummaryItems::DefineProperties(Filer);
+  DefineText(Filer, "BeginText", fBeginText, fBeginText != "(", [this](const String& v) { SetBeginText(v); });
+  DefineText(Filer, "EndText", fEndText, fEndText != ")", [this](const String& v) { SetEndText(v); });
+  DefineText(Filer, "Separator", fSeparator, fSeparator != ",", [this](const String& v) { SetSeparator(v); });
+}
+
 void TkvDataGroupSummaryItems::SetBeginText(const String& Value) {
   if (fBeginText == Value) return;
   fBeginText = Value;
@@ -539,6 +593,13 @@ TkvDataSummaryGroupItemLinks* TkvDataSummaryGroup::GetLinks() {
   return fLinks.get();
 }
 
+void TkvDataSummaryGroup::DefineProperties(TFiler* Filer) {
+  TCollectionItem::DefineProperties(Filer);
+  DefineCollection(Filer, "Links", GetLinks());
+  DefineCollection(Filer, "SummaryItems", fSummaryItems.get());
+  DefineNestedProperty(Filer, "SummaryItems", fSummaryItems.get(), true);
+}
+
 void TkvDataSummaryGroup::Assign(const TPersistent* Source) {
   const auto* source = dynamic_cast<const TkvDataSummaryGroup*>(Source);
   if (!source) {
@@ -587,6 +648,14 @@ TkvDataSummary::~TkvDataSummary() {
   fSummaryGroups.reset();
   fFooterSummaryItems.reset();
   fDefaultGroupSummaryItems.reset();
+}
+
+void TkvDataSummary::DefineProperties(TFiler* Filer) {
+  TPersistent::DefineProperties(Filer);
+  DefineCollection(Filer, "DefaultGroupSummaryItems", fDefaultGroupSummaryItems.get());
+  DefineNestedProperty(Filer, "DefaultGroupSummaryItems", fDefaultGroupSummaryItems.get(), true);
+  DefineCollection(Filer, "FooterSummaryItems", fFooterSummaryItems.get());
+  DefineCollection(Filer, "SummaryGroups", fSummaryGroups.get());
 }
 
 void TkvDataSummary::Assign(const TPersistent* Source) {

@@ -1533,6 +1533,7 @@ class TkvCustomGridTableViewStyles : public TkvCustomGridViewStyles {
 
  protected:
   void GetDefaultViewParams(int AIndex, TObject* AData, TkvViewParams& AParams) override;
+  void GetStoredStyles(std::vector<TStoredStyle>& AStyles) const override;
 
  private:
   TkvGridGetCellStyleEvent fOnGetContentStyle;
@@ -1671,6 +1672,7 @@ class TkvCustomGridTableItemStyles : public TkvCustomGridStyles {
  protected:
   // Content's defaults are the view's content of the record (the data) and the item.
   void GetDefaultViewParams(int AIndex, TObject* AData, TkvViewParams& AParams) override;
+  void GetStoredStyles(std::vector<TStoredStyle>& AStyles) const override;
 
  private:
   TkvGridGetCellStyleEvent fOnGetContentStyle;

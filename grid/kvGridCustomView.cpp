@@ -307,6 +307,11 @@ TkvCustomGridView* TkvCustomGridViewStyles::GetGridView() const {
   return dynamic_cast<TkvCustomGridView*>(GetOwner());
 }
 
+void TkvCustomGridViewStyles::GetStoredStyles(std::vector<TStoredStyle>& AStyles) const {
+  TkvCustomGridStyles::GetStoredStyles(AStyles);
+  AStyles.push_back({"Background", IndexBackground});
+}
+
 void TkvCustomGridViewStyles::Assign(const TPersistent* Source) {
   TkvCustomGridStyles::Assign(Source);
   if (auto* styles = dynamic_cast<const TkvCustomGridViewStyles*>(Source)) SetBackground(styles->Background());

@@ -716,6 +716,7 @@ class TkvCustomGridViewStyles : public TkvCustomGridStyles {
 
  protected:
   void GetDefaultViewParams(int AIndex, TObject* AData, TkvViewParams& AParams) override;
+  void GetStoredStyles(std::vector<TStoredStyle>& AStyles) const override;
 };
 
 // ---------------------------------------------------------------------------

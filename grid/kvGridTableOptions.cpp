@@ -549,6 +549,14 @@ TkvCustomGridTableView* TkvCustomGridTableViewStyles::TableView() const {
   return dynamic_cast<TkvCustomGridTableView*>(GetGridView());
 }
 
+void TkvCustomGridTableViewStyles::GetStoredStyles(std::vector<TStoredStyle>& AStyles) const {
+  TkvCustomGridViewStyles::GetStoredStyles(AStyles);
+  AStyles.insert(AStyles.end(), {{"Content", IndexContent}, {"ContentEven", IndexContentEven},
+                                 {"ContentOdd", IndexContentOdd}, {"FilterBox", IndexFilterBox},
+                                 {"Inactive", IndexInactive}, {"IncSearch", IndexIncSearch},
+                                 {"Selection", IndexSelection}});
+}
+
 void TkvCustomGridTableViewStyles::Assign(const TPersistent* Source) {
   TkvCustomGridViewStyles::Assign(Source);
   if (auto* source = dynamic_cast<const TkvCustomGridTableViewStyles*>(Source)) {
@@ -809,6 +817,11 @@ TkvCustomGridView* TkvCustomGridTableItemStyles::GetGridView() const {
 
 void TkvCustomGridTableItemStyles::StylesChanged(int) {
   if (TkvCustomGridTableItem* item = Item()) item->Changed(0);
+}
+
+void TkvCustomGridTableItemStyles::GetStoredStyles(std::vector<TStoredStyle>& AStyles) const {
+  TkvCustomGridStyles::GetStoredStyles(AStyles);
+  AStyles.push_back({"Content", IndexContent});
 }
 
 void TkvCustomGridTableItemStyles::Assign(const TPersistent* Source) {

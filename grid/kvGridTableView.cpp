@@ -765,6 +765,16 @@ void TkvGridTableViewStyles::GetRecordContentParams(TkvCustomGridRecord* ARecord
     TkvCustomGridTableViewStyles::GetRecordContentParams(ARecord, AItem, AParams);
 }
 
+void TkvGridTableViewStyles::GetStoredStyles(std::vector<TStoredStyle>& AStyles) const {
+  TkvCustomGridTableViewStyles::GetStoredStyles(AStyles);
+  AStyles.insert(AStyles.end(),
+                 {{"FilterRowInfoText", IndexFilterRowInfoText}, {"Footer", IndexFooter}, {"Group", IndexGroup},
+                  {"GroupByBox", IndexGroupByBox}, {"GroupFooterSortedSummary", IndexGroupFooterSortedSummary},
+                  {"GroupSortedSummary", IndexGroupSortedSummary}, {"GroupSummary", IndexGroupSummary},
+                  {"Header", IndexHeader}, {"NewItemRowInfoText", IndexNewItemRowInfoText},
+                  {"Indicator", IndexIndicator}, {"Preview", IndexPreview}});
+}
+
 void TkvGridTableViewStyles::GetDefaultViewParams(int AIndex, TObject* AData, TkvViewParams& AParams) {
   TkvCustomGridTableViewStyles::GetDefaultViewParams(AIndex, AData, AParams);
   TkvGridTableView* view = GridTableView();
@@ -842,6 +852,42 @@ void TkvGridTableSummaryItem::SetColumn(TkvGridColumn* Value) { SetItemLink(Valu
 void TkvGridTableSummaryItem::ViewChanged() {
   auto* controller = dynamic_cast<TkvGridDataController*>(GetDataController());
   if (TkvCustomGridView* view = controller ? controller->GetGridView() : nullptr) view->Changed(0);
+}
+
+namespace {
+
+// A summary's column, stored by its name; a name of no column of the
+// summary's own view links nothing.
+void DefineSummaryColumn(TFiler* Filer, TkvCustomDataSummaryItem* AItem) {
+  auto* column = dynamic_cast<TkvGridColumn*>(AItem->GetItemLink());
+  Filer->DefineProperty(
+      "Column",
+      [AItem](TReader* r) {
+        r->ReadReference(AItem, [AItem](TComponent* AFound) {
+          auto* controller = dynamic_cast<TkvGridDataController*>(AItem->GetDataController());
+          auto* found = dynamic_cast<TkvGridColumn*>(AFound);
+          if (found && controller && found->GetGridView() == controller->GetGridView()) AItem->SetItemLink(found);
+        });
+      },
+      [column](TWriter* w) { w->WriteIdent(column->Name()); }, column && !column->Name().empty());
+}
+
+}  // namespace
+
+void TkvGridTableSummaryItem::DefineProperties(TFiler* Filer) {
+  DefineSummaryColumn(Filer, this);
+  Filer->DefineProperty(
+      "DisplayText", [this](TReader* r) { SetDisplayText(r->ReadString()); },
+      [this](TWriter* w) { w->WriteString(fDisplayText); }, !fDisplayText.empty());
+  TkvDataSummaryItem::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "VisibleForCustomization", [this](TReader* r) { SetVisibleForCustomization(r->ReadBoolean()); },
+      [](TWriter* w) { w->WriteBoolean(false); }, !fVisibleForCustomization);
+}
+
+void TkvGridTableSummaryGroupItemLink::DefineProperties(TFiler* Filer) {
+  TkvDataSummaryGroupItemLink::DefineProperties(Filer);
+  DefineSummaryColumn(Filer, this);
 }
 
 void TkvGridTableSummaryItem::SetDisplayText(const String& Value) {
@@ -1088,6 +1134,12 @@ void TkvGridColumnStyles::GetHeaderParams(TkvViewParams& AParams) {
   TkvStyle* style = nullptr;
   if (fOnGetHeaderStyle) fOnGetHeaderStyle(TableView(), Column(), style);
   GetViewParams(IndexHeader, nullptr, style, AParams);
+}
+
+void TkvGridColumnStyles::GetStoredStyles(std::vector<TStoredStyle>& AStyles) const {
+  TkvCustomGridTableItemStyles::GetStoredStyles(AStyles);
+  AStyles.insert(AStyles.end(),
+                 {{"Footer", IndexFooter}, {"GroupSummary", IndexGroupSummary}, {"Header", IndexHeader}});
 }
 
 void TkvGridColumnStyles::GetDefaultViewParams(int AIndex, TObject* AData, TkvViewParams& AParams) {
@@ -1602,6 +1654,7 @@ void TkvGridColumn::DefineProperties(TFiler* Filer) {
   kvgridtable::DefineIdent<TkvDataSortOrder>(Filer, "SortOrder", kSortOrderNames, SortOrder(),
                                 SortOrder() != soNone && SortIndex() != -1,
                                 [this](TkvDataSortOrder v) { SetSortOrder(v); });
+  DefineNestedProperty(Filer, "Styles", Styles(), true);
   Filer->DefineProperty(
       "VisibleForCustomization", [this](TReader* r) { SetVisibleForCustomization(r->ReadBoolean()); },
       [this](TWriter* w) { w->WriteBoolean(VisibleForCustomizationFlag()); },
@@ -1899,6 +1952,7 @@ void TkvGridTableView::DefineProperties(TFiler* Filer) {
   DefineNestedProperty(Filer, "OptionsSelection", OptionsSelection(), true);
   DefineNestedProperty(Filer, "OptionsView", OptionsView(), true);
   DefineNestedProperty(Filer, "Preview", fPreview.get(), true);
+  DefineNestedProperty(Filer, "Styles", Styles(), true);
 }
 
 void TkvGridTableView::FindColumnWhenLoaded(const String& AName, std::function<void(TkvGridColumn*)> ASet) {

@@ -486,6 +486,7 @@ class TkvGridTableViewStyles : public TkvCustomGridTableViewStyles {
 
  protected:
   void GetDefaultViewParams(int AIndex, TObject* AData, TkvViewParams& AParams) override;
+  void GetStoredStyles(std::vector<TStoredStyle>& AStyles) const override;
 
  private:
   TkvGridGetCellStyleEvent fOnGetFooterStyle;
@@ -533,6 +534,11 @@ class TkvGridTableSummaryItem : public TkvDataSummaryItem {
   bool VisibleForCustomization() const { return fVisibleForCustomization; }
   void SetVisibleForCustomization(bool Value);
 
+ protected:
+  // The column by its name, read back once the form's columns exist; then
+  // DisplayText and VisibleForCustomization where they differ from a new item's.
+  void DefineProperties(TFiler* Filer) override;
+
  private:
   void ViewChanged();
   String fDisplayText;
@@ -550,6 +556,10 @@ class TkvGridTableSummaryGroupItemLink : public TkvDataSummaryGroupItemLink {
   bool GetStoredProperties(TStrings* AProperties);
   void GetStoredPropertyValue(const String& AName, Variant& AValue);
   void SetStoredPropertyValue(const String& AName, const Variant& AValue);
+
+ protected:
+  // The column by its name, as the summary item's.
+  void DefineProperties(TFiler* Filer) override;
 };
 
 // ---------------------------------------------------------------------------
@@ -644,6 +654,7 @@ class TkvGridColumnStyles : public TkvCustomGridTableItemStyles {
  protected:
   // Footer, GroupSummary and Header default to the view's styles for the cell.
   void GetDefaultViewParams(int AIndex, TObject* AData, TkvViewParams& AParams) override;
+  void GetStoredStyles(std::vector<TStoredStyle>& AStyles) const override;
 
  private:
   // The event handlers' view and column.

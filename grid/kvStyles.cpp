@@ -295,6 +295,34 @@ void TkvCustomStyles::CollectSheetIndexes(const TkvCustomStyleSheet* ASheet, std
       if (std::find(AIndexes.begin(), AIndexes.end(), item.Index) == AIndexes.end()) AIndexes.push_back(item.Index);
 }
 
+void TkvCustomStyles::DefineProperties(TFiler* Filer) {
+  TkvInterfacedPersistent::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "StyleSheet",
+      [this](TReader* r) {
+        r->ReadReference(this, [this](TComponent* AFound) {
+          if (auto* sheet = dynamic_cast<TkvCustomStyleSheet*>(AFound)) AssignStyleSheet(sheet);
+        });
+      },
+      [this](TWriter* w) { w->WriteIdent(fStyleSheet->Name()); }, fStyleSheet && !fStyleSheet->Name().empty());
+  std::vector<TStoredStyle> stored;
+  GetStoredStyles(stored);
+  for (const TStoredStyle& s : stored) {
+    bool found = false;
+    const std::size_t position = Find(s.Index, found);
+    TkvCustomStyle* own = found ? fItems[position].Style : nullptr;
+    const int index = s.Index;
+    Filer->DefineProperty(
+        s.Name,
+        [this, index](TReader* r) {
+          r->ReadReference(this, [this, index](TComponent* AFound) {
+            if (auto* style = dynamic_cast<TkvCustomStyle*>(AFound)) SetStyle(index, style);
+          });
+        },
+        [own](TWriter* w) { w->WriteIdent(own->Name()); }, own && !own->Name().empty());
+  }
+}
+
 void TkvCustomStyles::AssignStyleSheet(TkvCustomStyleSheet* ASheet) {
   if (ASheet == fStyleSheet || !CanUseStyleSheet(ASheet)) return;
   std::vector<int> indexes;
@@ -447,6 +475,7 @@ void TkvCustomStyleSheet::DefineProperties(TFiler* Filer) {
       IsCaptionStored());
   Filer->DefineProperty(
       "BuiltIn", [this](TReader* r) { ReadBuiltIn(r); }, [this](TWriter* w) { WriteBuiltIn(w); }, true);
+  DefineNestedProperty(Filer, "Styles", fStyles.get(), true);
 }
 
 void TkvCustomStyleSheet::ReadBuiltIn(TReader* Reader) { fBuiltIn = Reader->ReadBoolean(); }

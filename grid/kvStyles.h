@@ -168,6 +168,18 @@ class TkvCustomStyles : public TkvInterfacedPersistent, public IkvStyleObserver 
   // The element's values for what no style assigns.
   virtual void GetDefaultViewParams(int AIndex, TObject* AData, TkvViewParams& AParams);
   bool IsDestroying() const { return fDestroying; }
+  // A style index a form stores under a name of its own.
+  struct TStoredStyle {
+    const char* Name;
+    int Index;
+  };
+  // The indexes a form stores, in the order written; each class adds its own
+  // after its base's.
+  virtual void GetStoredStyles(std::vector<TStoredStyle>& AStyles) const { (void)AStyles; }
+  // "StyleSheet", then each stored index this object assigns itself a named
+  // style for, each by the component's name; read back once every component
+  // of the form exists.
+  void DefineProperties(TFiler* Filer) override;
 
  private:
   friend class TkvCustomStyleSheet;

@@ -889,6 +889,18 @@ class TReader : public TFiler {
   const TSetNameEvent& OnSetName() const { return fOnSetName; }
   void SetOnSetName(TSetNameEvent Value) { fOnSetName = std::move(Value); }
 
+  // A property that names another component of the form. AResolve gets that
+  // component once every component of the form exists, before any of them is
+  // Loaded, or nullptr when none has the name (nor for "nil" or an empty
+  // name). The name is looked up among the components of the reader's owner
+  // of the moment, then of the root, then the root itself. AResolve is not
+  // called when ARequester, the object whose property it is, is freed first.
+  // Outside ReadRootComponent the name is looked up at once.
+  using TReferenceFixup = std::function<void(TComponent* AComponent)>;
+  // Reads the name (an identifier) and resolves it as AddReferenceFixup does.
+  void ReadReference(TObject* ARequester, TReferenceFixup AResolve);
+  void AddReferenceFixup(TObject* ARequester, const String& AName, TReferenceFixup AResolve);
+
   // Reads the named properties up to the end of their list. Each goes to the
   // DefineProperties of Instance; a name it does not define is skipped.
   void ReadProperties(TPersistent* Instance);
@@ -911,6 +923,9 @@ class TReader : public TFiler {
   String ReadLengthPrefixed();
   void ReadProperty(TPersistent* Instance);
   void SkipProperties();
+  TComponent* FindReference(TComponent* AOwner, const String& AName) const;
+  // Hands every pending reference its component, in the order they were read.
+  void ResolveReferences();
   [[noreturn]] static void InvalidFormat();
   [[noreturn]] static void InvalidValue();
 
@@ -924,6 +939,15 @@ class TReader : public TFiler {
   std::vector<TWeakRef<TComponent>> fLoaded;
   // The components read that existed before: they are updated, not made.
   std::vector<TWeakRef<TComponent>> fUpdated;
+  struct TPendingReference {
+    TWeakRef<TObject> Requester;
+    TWeakRef<TComponent> Owner;
+    String Name;
+    TReferenceFixup Resolve;
+  };
+  // Set while a root component is read: references wait for the whole form.
+  bool fDeferReferences = false;
+  std::vector<TPendingReference> fReferences;
 };
 
 class TWriter : public TFiler {

@@ -606,14 +606,52 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
   return link.Get();
 }
 
+void TReader::ReadReference(TObject* ARequester, TReferenceFixup AResolve) {
+  AddReferenceFixup(ARequester, ReadIdent(), std::move(AResolve));
+}
+
+void TReader::AddReferenceFixup(TObject* ARequester, const String& AName, TReferenceFixup AResolve) {
+  if (!AResolve) return;
+  if (fDeferReferences) {
+    fReferences.push_back(TPendingReference{TWeakRef<TObject>(ARequester), TWeakRef<TComponent>(fOwner), AName,
+                                            std::move(AResolve)});
+    return;
+  }
+  AResolve(FindReference(fOwner, AName));
+}
+
+TComponent* TReader::FindReference(TComponent* AOwner, const String& AName) const {
+  if (AName.empty() || ::strcasecmp(AName.c_str(), "nil") == 0) return nullptr;
+  if (AOwner)
+    if (TComponent* found = AOwner->FindComponent(AName)) return found;
+  TComponent* root = Root();
+  if (!root) return nullptr;
+  if (TComponent* found = root->FindComponent(AName)) return found;
+  return ::strcasecmp(root->Name().c_str(), AName.c_str()) == 0 ? root : nullptr;
+}
+
+void TReader::ResolveReferences() {
+  // A resolution may read nothing more, but it may free what others wait for.
+  std::vector<TPendingReference> pending = std::move(fReferences);
+  fReferences.clear();
+  for (TPendingReference& r : pending) {
+    if (!r.Requester.Alive()) continue;
+    r.Resolve(FindReference(r.Owner.Get(), r.Name));
+  }
+}
+
 TComponent* TReader::ReadRootComponent(TComponent* Root) {
   fLoaded.clear();
   fUpdated.clear();
+  fReferences.clear();
+  fDeferReferences = true;
   auto unmark = [this] {
     for (auto& l : fLoaded)
       if (TComponent* c = l.Get()) c->fComponentState -= TComponentState{csLoading, csReading, csUpdating};
     fLoaded.clear();
     fUpdated.clear();
+    fReferences.clear();
+    fDeferReferences = false;
   };
   TComponent* result = nullptr;
   try {
@@ -631,11 +669,15 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
       // Made here, the root is loaded, not updated.
       Root->fComponentState.Exclude(csUpdating);
       std::erase_if(fUpdated, [Root](const TWeakRef<TComponent>& l) { return l.Get() == Root; });
+      fDeferReferences = false;
+      ResolveReferences();
       guard.release();
     } else {
       SetRoot(Root);
       fOwner = Root;
       result = ReadComponent(Root);
+      fDeferReferences = false;
+      ResolveReferences();
     }
   } catch (...) {
     unmark();

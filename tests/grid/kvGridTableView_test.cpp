@@ -1372,6 +1372,133 @@ TEST(TableViewForm, OlderFormsAreReadIntoTodaysOptionsAndUnknownSubPropertiesRep
   EXPECT_FALSE(Contains(bytes, "OptionsView.NewItemRow"));
 }
 
+TEST(TableViewForm, StylesSheetsAndSummariesGoWithTheFormByNameWhateverTheReadingOrder) {
+  TTestForm form(nullptr);
+  // The view comes first: every style, sheet and column it names is read after it.
+  TkvGridTableView* view = NewFormView(form);
+  auto* repository = NewComponent<TkvStyleRepository>(&form);
+  repository->SetName("Repository");
+  auto newStyle = [&](const char* AName, TColor AColor) {
+    auto* style = static_cast<TkvStyle*>(repository->CreateStyleEx(TkvStyle::StaticClass(), &form));
+    style->SetName(AName);
+    style->SetColor(AColor);
+    return style;
+  };
+  TkvStyle* red = newStyle("Red", clRed);
+  TkvStyle* blue = newStyle("Blue", clBlue);
+  auto* sheet = static_cast<TkvGridTableViewStyleSheet*>(
+      repository->CreateStyleSheetEx(TkvGridTableViewStyleSheet::StaticClass(), &form));
+  sheet->SetName("Sheet");
+  sheet->Styles()->SetContent(red);
+  sheet->Styles()->SetIndicator(blue);
+  view->Styles()->AssignStyleSheet(sheet);
+  view->Styles()->SetHeader(blue);
+  view->Styles()->SetGroupSortedSummary(red);
+  view->Columns(1)->Styles()->SetContent(blue);
+  static_cast<TkvGridColumnStyles*>(view->Columns(1)->Styles())->SetFooter(red);
+
+  view->Columns(2)->SetGroupIndex(0);
+  view->Columns(0)->Summary()->SetFooterKind(skSum);
+  view->Columns(0)->Summary()->SetFooterFormat("Summe 0");
+  view->Columns(1)->Summary()->SetGroupKind(skCount);
+  TkvDataSummary* summary = view->DataController()->Summary();
+  auto* footer = static_cast<TkvGridTableSummaryItem*>(summary->FooterSummaryItems()->GetItem(0));
+  footer->SetDisplayText("Gesamt");
+  footer->SetVisibleForCustomization(false);
+  summary->DefaultGroupSummaryItems()->SetSeparator(";");
+  summary->DefaultGroupSummaryItems()->GetItem(0)->SetSorted(true);
+  TkvDataSummaryGroup* group = summary->SummaryGroups()->Add();
+  static_cast<TkvGridTableSummaryGroupItemLink*>(group->GetLinks()->Add())->SetColumn(view->Columns(2));
+  auto* groupItem = static_cast<TkvGridTableSummaryItem*>(group->SummaryItems()->Add());
+  groupItem->SetColumn(view->Columns(0));
+  groupItem->SetKind(skMax);
+  groupItem->SetPosition(spFooter);
+  group->SummaryItems()->SetBeginText("[");
+
+  const TBytes bytes = WrittenForm(form);
+  for (const char* name : {"Styles.Header", "Styles.StyleSheet", "Styles.Content", "Styles.Footer",
+                           "DataController.Summary.FooterSummaryItems",
+                           "DataController.Summary.DefaultGroupSummaryItems.Separator"})
+    EXPECT_TRUE(Contains(bytes, name)) << name;
+  const String indicator = String(1, char(16)) + "Styles.Indicator";
+  int indicators = 0;
+  for (auto it = bytes.begin(); (it = std::search(it, bytes.end(), indicator.begin(), indicator.end())) != bytes.end();
+       ++it)
+    ++indicators;
+  EXPECT_EQ(indicators, 1) << "the sheet's own, not again the view's that it only takes from the sheet";
+
+  TTestForm again(nullptr);
+  std::vector<String> unknown;
+  TkvGridTableView* read = ReadForm(bytes, again, &unknown);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(unknown, std::vector<String>{});
+  auto* readRed = dynamic_cast<TkvStyle*>(again.FindComponent("Red"));
+  auto* readBlue = dynamic_cast<TkvStyle*>(again.FindComponent("Blue"));
+  auto* readSheet = dynamic_cast<TkvGridTableViewStyleSheet*>(again.FindComponent("Sheet"));
+  ASSERT_TRUE(readRed && readBlue && readSheet);
+  EXPECT_EQ(readRed->Color(), clRed);
+  EXPECT_EQ(readSheet->Styles()->Content(), readRed);
+  EXPECT_EQ(read->Styles()->StyleSheet(), readSheet);
+  EXPECT_EQ(read->Styles()->Header(), readBlue);
+  EXPECT_EQ(read->Styles()->GroupSortedSummary(), readRed);
+  EXPECT_EQ(read->Styles()->Indicator(), readBlue) << "through the sheet";
+  EXPECT_EQ(read->Columns(1)->Styles()->Content(), readBlue);
+  EXPECT_EQ(static_cast<TkvGridColumnStyles*>(read->Columns(1)->Styles())->Footer(), readRed);
+
+  TkvDataSummary* readSummary = read->DataController()->Summary();
+  ASSERT_EQ(readSummary->FooterSummaryItems()->Count(), 1);
+  auto* readFooter = static_cast<TkvGridTableSummaryItem*>(readSummary->FooterSummaryItems()->GetItem(0));
+  EXPECT_EQ(readFooter->Column(), read->Columns(0));
+  EXPECT_EQ(readFooter->Kind(), skSum);
+  EXPECT_EQ(readFooter->Format(), "Summe 0");
+  EXPECT_EQ(readFooter->DisplayText(), "Gesamt");
+  EXPECT_FALSE(readFooter->VisibleForCustomization());
+  EXPECT_EQ(read->Columns(0)->Summary()->FooterKind(), skSum) << "the column's summary is the controller's";
+  EXPECT_EQ(read->Columns(1)->Summary()->GroupKind(), skCount);
+  EXPECT_EQ(readSummary->DefaultGroupSummaryItems()->Separator(), ";");
+  EXPECT_TRUE(readSummary->DefaultGroupSummaryItems()->GetItem(0)->Sorted());
+  ASSERT_EQ(readSummary->SummaryGroups()->Count(), 1);
+  TkvDataSummaryGroup* readGroup = readSummary->SummaryGroups()->GetItem(0);
+  ASSERT_EQ(readGroup->GetLinks()->Count(), 1);
+  EXPECT_EQ(readGroup->GetLinks()->GetItem(0)->GetItemLink(), read->Columns(2));
+  ASSERT_EQ(readGroup->SummaryItems()->Count(), 1);
+  EXPECT_EQ(readGroup->SummaryItems()->GetItem(0)->GetItemLink(), read->Columns(0));
+  EXPECT_EQ(readGroup->SummaryItems()->GetItem(0)->Kind(), skMax);
+  EXPECT_EQ(readGroup->SummaryItems()->GetItem(0)->Position(), spFooter);
+  EXPECT_EQ(readGroup->SummaryItems()->BeginText(), "[");
+  EXPECT_EQ(WrittenForm(again), bytes) << "a form read back writes the same bytes";
+}
+
+TEST(TableViewForm, ASummaryNamingAColumnOfAnotherViewOrOfNoneLinksNothing) {
+  TTestForm form(nullptr);
+  TkvGridTableView* view = NewFormView(form);
+  auto* stranger = NewComponent<TkvGridTableView>(&form);
+  stranger->SetName("Stranger");
+  stranger->CreateColumn()->SetName("Frgn");
+  view->Columns(0)->Summary()->SetFooterKind(skCount);
+  const TBytes bytes = WrittenForm(form);
+  auto ident = [](const String& AName) {
+    TBytesStream stream;
+    TWriter(&stream).WriteIdent(AName);
+    return stream.Bytes();
+  };
+  for (const char* name : {"Frgn", "Gone"}) {
+    SCOPED_TRACE(name);
+    TBytes changed = bytes;
+    const TBytes from = ident("Col0"), into = ident(name);
+    auto it = std::search(changed.begin(), changed.end(), from.begin(), from.end());
+    ASSERT_NE(it, changed.end());
+    std::copy(into.begin(), into.end(), it);
+    TTestForm again(nullptr);
+    TkvGridTableView* read = ReadForm(changed, again);
+    ASSERT_NE(read, nullptr);
+    TkvDataSummaryItems* items = read->DataController()->Summary()->FooterSummaryItems();
+    ASSERT_EQ(items->Count(), 1);
+    EXPECT_EQ(items->GetItem(0)->GetItemLink(), nullptr);
+    EXPECT_EQ(items->GetItem(0)->Kind(), skCount);
+  }
+}
+
 struct TableStylesFixture : TableFixture {
   TComponent owner{nullptr};
   TkvGridColumn* column = view->CreateColumn();

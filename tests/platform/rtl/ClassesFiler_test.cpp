@@ -420,6 +420,102 @@ TEST(ComponentStreaming, TheSetNameHookAndANewRoot) {
   UnRegisterClass(TShelf::StaticClass());
 }
 
+// A note that names another component of the form; what it saw when it was loaded.
+class TNote : public TComponent {
+  DECLARE_CLASS(TNote, TComponent)
+ public:
+  explicit TNote(TComponent* AOwner) : TComponent(AOwner) {}
+  TComponent* target = nullptr;
+  String targetName;  // what is written; "" writes the target's name
+  int resolved = 0;
+  TComponent* targetWhenLoaded = nullptr;
+  bool dropScratch = false;
+  bool scratchResolved = false;
+
+ protected:
+  void DefineProperties(TFiler* Filer) override {
+    Filer->DefineProperty(
+        "Target",
+        [this](TReader* r) {
+          r->ReadReference(this, [this](TComponent* AFound) {
+            target = AFound;
+            ++resolved;
+          });
+        },
+        [this](TWriter* w) { w->WriteIdent(targetName.empty() ? target->Name() : targetName); },
+        target || !targetName.empty());
+    // A reference whose requester is gone before the form is read.
+    Filer->DefineProperty(
+        "Scratch",
+        [this](TReader* r) {
+          const String name = r->ReadIdent();
+          auto scratch = std::make_unique<TStringList>();
+          r->AddReferenceFixup(scratch.get(), name, [this](TComponent*) { scratchResolved = true; });
+        },
+        [](TWriter* w) { w->WriteIdent("Note1"); }, dropScratch);
+  }
+  void Loaded() override {
+    TComponent::Loaded();
+    targetWhenLoaded = target;
+  }
+};
+IMPLEMENT_CLASS(TNote)
+
+TEST(ComponentStreaming, AReferenceToAComponentReadLaterIsResolvedBeforeAnyIsLoaded) {
+  RegisterClass(TNote::StaticClass());
+  TShelf shelf(nullptr);
+  shelf.SetName("Shelf1");
+  auto* first = new TNote(&shelf);
+  first->SetName("Note1");
+  auto* second = new TNote(&shelf);
+  second->SetName("Note2");
+  auto* third = new TNote(&shelf);
+  third->SetName("Note3");
+  auto* fourth = new TNote(&shelf);
+  fourth->SetName("Note4");
+  first->target = second;  // read after it
+  second->target = &shelf;  // the root itself
+  third->targetName = "Nowhere";
+  fourth->targetName = "nil";
+  fourth->dropScratch = true;
+  TBytesStream written;
+  written.WriteComponent(&shelf);
+
+  TShelf again(nullptr);
+  TReadOnlyMemoryStream stream(written.Bytes());
+  ASSERT_EQ(stream.ReadComponent(&again), &again);
+  struct Case {
+    const char* note;
+    TComponent* want;
+  };
+  const Case cases[] = {
+      {"Note1", again.FindComponent("note2")}, {"Note2", &again}, {"Note3", nullptr}, {"Note4", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    auto* note = dynamic_cast<TNote*>(again.FindComponent(c.note));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->resolved, 1) << "once, whether found or not";
+    EXPECT_EQ(note->target, c.want);
+    EXPECT_EQ(note->targetWhenLoaded, c.want) << "before Loaded";
+  }
+  EXPECT_NE(cases[0].want, nullptr);
+  EXPECT_FALSE(dynamic_cast<TNote*>(again.FindComponent("Note4"))->scratchResolved) << "its requester is gone";
+
+  // Outside a form's reading the name is looked up at once, in the reader's root.
+  TNote alone(nullptr);
+  alone.target = second;
+  TBytesStream props;
+  TWriter(&props).WriteProperties(&alone);
+  alone.target = nullptr;
+  TReadOnlyMemoryStream propsStream(props.Bytes());
+  TReader reader(&propsStream);
+  reader.SetRoot(&again);
+  reader.ReadProperties(&alone);
+  EXPECT_EQ(alone.target, again.FindComponent("Note2"));
+  EXPECT_EQ(alone.resolved, 1);
+  UnRegisterClass(TNote::StaticClass());
+}
+
 TEST(ComponentStreaming, ClassesOnlyFromTheRegistry) {
   TBytes bytes = WriteShelf();  // TBook is not registered now
   TShelf target(nullptr);
