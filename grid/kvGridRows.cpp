@@ -383,6 +383,21 @@ void TkvGridDataRowViewInfo::ClearCellMerging() {
     if (cell) cell->ClearCellMerging();
 }
 
+void TkvGridDataRowViewInfo::GetInvalidateBounds(TRect& R) {
+  R = Bounds();
+  for (const auto& cell : fCells) {
+    if (!cell) continue;
+    if (cell->IsMerged()) UnionRect(R, R, cell->Bounds());
+    if (cell->IsMergedInto() && cell->MergingCell()) UnionRect(R, R, cell->MergingCell()->Bounds());
+  }
+}
+
+void TkvGridDataRowViewInfo::DoInvalidate() {
+  TRect bounds;
+  GetInvalidateBounds(bounds);
+  GridView()->InvalidateRect(bounds);
+}
+
 void TkvGridDataRowViewInfo::AfterRecalculation() {
   TkvCustomGridRowViewInfo::AfterRecalculation();
   if (Calculated() && TableView()->HasCellMergingColumns()) CalculateCellMerging();

@@ -757,16 +757,28 @@ void TkvCustomGridTableView::GetVisibleItemsForClipboard(std::vector<TkvCustomGr
   AItems = fVisibleItems;
 }
 
-bool TkvCustomGridTableView::IsRecordHeightUniform() {
-  return !OptionsView()->CellAutoHeight() && !fOnGetCellHeight;
+namespace {
+
+// The records view info computes a height per record.
+bool ComputesRecordHeights(TkvCustomGridTableView* AView, bool AHasCellHeightHandler) {
+  return AView->OptionsView()->CellAutoHeight() || AHasCellHeightHandler;
 }
 
+}  // namespace
+
+bool TkvCustomGridTableView::IsRecordHeightUniform() {
+  return !ComputesRecordHeights(this, static_cast<bool>(fOnGetCellHeight));
+}
+
+// Not through IsRecordHeightUniform: a derived view may answer False there
+// for rows of different kinds, whose heights still do not follow the data.
 bool TkvCustomGridTableView::IsRecordHeightDependsOnData() {
-  return !IsRecordHeightUniform() || HasItemWithGetProperties();
+  return ComputesRecordHeights(this, static_cast<bool>(fOnGetCellHeight)) || HasItemWithGetProperties();
 }
 
 bool TkvCustomGridTableView::IsRecordHeightDependsOnFocus() {
-  return !IsRecordHeightUniform() && OptionsView()->ShowEditButtons() == gsebForFocusedRecord;
+  return ComputesRecordHeights(this, static_cast<bool>(fOnGetCellHeight)) &&
+         OptionsView()->ShowEditButtons() == gsebForFocusedRecord;
 }
 
 bool TkvCustomGridTableView::IsItemSortByDisplayText(int AItemIndex, bool ADefault) {

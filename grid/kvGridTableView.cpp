@@ -1399,7 +1399,10 @@ void TkvGridColumn::SetEditValue(const Variant& AValue) {
   if (view->FilterRow()->ApplyChanges() == fracImmediately && IsFilterRowLikeApplicable())
     AddTrailingWildcard(view->DataController()->Filter(), value);
   row->SetValue(Index(), value);
-  view->Filtering()->AddFilterToHistory(nullptr);
+  // What the editor writes at each change waits: it enters the history once, when the editor goes.
+  auto* controller = dynamic_cast<TkvCustomGridTableController*>(view->Controller());
+  auto* editing = controller ? dynamic_cast<TkvGridTableEditingController*>(controller->EditingController()) : nullptr;
+  if (!editing || !editing->ApplyingFilterValue()) view->Filtering()->AddFilterToHistory(nullptr);
 }
 
 // Best fit and automatic widths ------------------------------------------------------
@@ -1902,6 +1905,11 @@ void TkvGridTableView::AssignSettings(TkvCustomGridView* ASource) {
 void TkvGridTableView::DetailDataChanged(TkvCustomGridView* ADetail) {
   TkvCustomGridTableView::DetailDataChanged(ADetail);
   if (HideExpandButtonsForEmptyDetails()) SizeChanged(false, false);
+}
+
+bool TkvGridTableView::IsRecordHeightUniform() {
+  return TkvCustomGridTableView::IsRecordHeightUniform() && !(fPreview && fPreview->Active()) &&
+         GroupedColumnCount() == 0 && !IsMaster();
 }
 
 bool TkvGridTableView::NeedsSizeChangeOnResize() {

@@ -973,6 +973,9 @@ class TkvGridTableView : public TkvCustomGridTableView {
   bool CanOffsetRecords(int ARecordCountDelta) override;
   // A preview that sizes itself to its text makes every row's height its own.
   bool IsRecordHeightDependsOnData() override;
+  // Not with an active preview, group rows or master rows, whose heights
+  // differ from the data rows'.
+  bool IsRecordHeightUniform() override;
   bool IsRecordCellSelected(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem,
                             TkvCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfoFocus) override;
   void GetItemsForClipboard(std::vector<TkvCustomGridTableItem*>& AItems, bool ACopyAll) override;

@@ -133,6 +133,17 @@ TEST_F(RowViewInfoFixture, ThreeEqualValuesInARowShowAsOneCellThreeRowsHigh) {
   EXPECT_FALSE(DataRow(4)->Cells(0)->IsMergedInto()) << "an A after the B starts anew";
   EXPECT_FALSE(DataRow(1)->Cells(1)->IsMergedInto()) << "a column without merging";
 
+  // A repaint of a row covers the merged cells it takes part in.
+  TRect repaint;
+  DataRow(0)->GetInvalidateBounds(repaint);
+  EXPECT_EQ(repaint.Top, DataRow(0)->Bounds().Top);
+  EXPECT_EQ(repaint.Bottom, DataRow(2)->Bounds().Bottom) << "the absorbing row down to its last absorbed cell";
+  DataRow(1)->GetInvalidateBounds(repaint);
+  EXPECT_EQ(repaint.Top, DataRow(0)->Bounds().Top) << "an absorbed row up to its absorbing cell";
+  EXPECT_EQ(repaint.Bottom, DataRow(2)->Bounds().Bottom);
+  DataRow(3)->GetInvalidateBounds(repaint);
+  EXPECT_EQ(repaint, DataRow(3)->Bounds()) << "a row without merged cells";
+
   // An absorbed cell still answers for its own area, the absorbing one only
   // for its row's.
   const TRect second = DataRow(1)->Cells(0)->Bounds();

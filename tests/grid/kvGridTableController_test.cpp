@@ -114,6 +114,29 @@ TEST_F(TableControllerKeys, UpAndDownPassThroughTheSpecialRows) {
   }
 }
 
+TEST_F(TableControllerKeys, AFilterRowThatAppliesAtOnceFiltersWhileTypingAndEntersTheHistoryOnceTheEditorGoes) {
+  view->FilterRow()->SetApplyChanges(fracImmediately);
+  Controller()->SetFocusedRecord(Data()->FilterRow());
+  view->SetFocusedItem(view->Columns(0));
+  TkvGridEditingController* editing = Controller()->EditingController();
+  Press(VK_F2);
+  ASSERT_NE(editing->Edit(), nullptr) << "every column may be edited in the filter row";
+  ASSERT_TRUE(editing->Edit()->Focused());
+  for (char ch : String("Wert 1")) {
+    SendMessage(GetFocus(), WM_CHAR, static_cast<WPARAM>(ch), 1);
+    Application->ProcessMessages();
+  }
+  EXPECT_EQ(view->DataController()->GetRowCount(), 1) << "the records that begin with what was typed";
+  EXPECT_EQ(view->Filtering()->MRUItems()->Count(), 0) << "nothing enters the history while typing";
+  EXPECT_EQ(Focused(), "filter");
+  ASSERT_TRUE(editing->IsEditing());
+  EXPECT_EQ(editing->Edit()->GetEditingValue().AsString(), "Wert 1") << "the editor is not reloaded meanwhile";
+  editing->HideEdit(true);
+  Application->ProcessMessages();
+  EXPECT_EQ(view->DataController()->GetRowCount(), 1);
+  EXPECT_EQ(view->Filtering()->MRUItems()->Count(), 1) << "one entry when the editor goes";
+}
+
 TEST_F(TableControllerKeys, EscapeGivesTheFocusBackToTheDataRowUnderTheFilterRow) {
   Controller()->SetFocusedRecordIndex(3);
   Controller()->SetFocusedRecord(Data()->FilterRow());

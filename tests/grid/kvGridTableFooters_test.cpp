@@ -294,6 +294,20 @@ TEST_F(IndicatorFixture, ARowsGlyphTellsItsFocusSelectionAndKind) {
   EXPECT_EQ(glyphOf(1), kvigArrow);
   EXPECT_EQ(glyphOf(0), kvigNone);
 
+  // The record being edited shows the edit glyph, one being inserted the insert glyph.
+  TkvCustomDataController* data = view->DataController();
+  data->Edit();
+  Layout();
+  EXPECT_EQ(glyphOf(1), kvigEdit);
+  data->Cancel();
+  data->Insert();
+  Layout();
+  EXPECT_EQ(glyphOf(data->GetFocusedRowIndex()), kvigInsert);
+  data->Cancel();
+  data->ChangeFocusedRowIndex(1);
+  Layout();
+  EXPECT_EQ(glyphOf(1), kvigArrow);
+
   view->OptionsSelection()->SetMultiSelect(true);
   Row(2)->GridRecord()->SetSelected(true);
   Row(1)->GridRecord()->SetSelected(true);
@@ -303,16 +317,16 @@ TEST_F(IndicatorFixture, ARowsGlyphTellsItsFocusSelectionAndKind) {
   EXPECT_EQ(glyphOf(0), kvigNone);
 
   // The filter row and the new item row have their own glyphs.
-  auto* data = static_cast<TkvGridViewData*>(view->ViewData());
+  auto* viewData = static_cast<TkvGridViewData*>(view->ViewData());
   view->FilterRow()->SetVisible(true);
   view->NewItemRow()->SetVisible(true);
-  ASSERT_NE(data->FilterRow(), nullptr);
-  ASSERT_NE(data->NewItemRecord(), nullptr);
-  for (TkvCustomGridRecord* record : {static_cast<TkvCustomGridRecord*>(data->FilterRow()), data->NewItemRecord()}) {
+  ASSERT_NE(viewData->FilterRow(), nullptr);
+  ASSERT_NE(viewData->NewItemRecord(), nullptr);
+  for (TkvCustomGridRecord* record : {static_cast<TkvCustomGridRecord*>(viewData->FilterRow()), viewData->NewItemRecord()}) {
     TPartsRowViewInfo row(Info(), record);
     std::unique_ptr<TkvGridIndicatorRowItemViewInfo> item(Indicator()->AddRowItem(&row));
     row.indicatorItem = item.get();
-    EXPECT_EQ(item->IndicatorKind(), record == data->NewItemRecord() ? kvigInsert : kvigFilter);
+    EXPECT_EQ(item->IndicatorKind(), record == viewData->NewItemRecord() ? kvigInsert : kvigFilter);
   }
 }
 

@@ -739,6 +739,41 @@ TEST_F(TableFixture, AMastersRowsAreNotMovedByWholeRecords) {
   EXPECT_FALSE(view->CanOffsetRecords(1));
 }
 
+TEST_F(TableFixture, OnlyRowsOfOneHeightTakeTheLayoutsPageSize) {
+  TkvGridLevel* level = NewLevel(grid->RootLevel(), view);
+  TkvGridColumn* a = view->CreateColumn();
+  TkvGridColumn* b = view->CreateColumn();
+  view->DataController()->SetRecordCount(3);
+  struct Case {
+    const char* what;
+    std::function<void()> set, reset;
+    bool uniform, dependsOnData;
+  };
+  TkvGridLevel* detail = nullptr;
+  const Case cases[] = {
+      {"plain rows", [] {}, [] {}, true, false},
+      {"an active preview",
+       [&] {
+         view->Preview()->SetColumn(b);
+         view->Preview()->SetAutoHeight(false);  // one that follows its text follows the data
+         view->Preview()->SetVisible(true);
+       },
+       [&] { view->Preview()->SetVisible(false); }, false, false},
+      {"group rows", [&] { a->SetGroupIndex(0); }, [&] { a->SetGroupIndex(-1); }, false, false},
+      {"master rows", [&] { detail = NewLevel(level, NewView()); }, [&] { detail->SetVisible(false); }, false, false},
+      {"cells of their own heights", [&] { view->OptionsView()->SetCellAutoHeight(true); },
+       [&] { view->OptionsView()->SetCellAutoHeight(false); }, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.set();
+    EXPECT_EQ(view->IsRecordHeightUniform(), c.uniform);
+    EXPECT_EQ(view->IsRecordHeightDependsOnData(), c.dependsOnData) << "a row kind's height is no data's";
+    c.reset();
+    EXPECT_TRUE(view->IsRecordHeightUniform());
+  }
+}
+
 TEST_F(TableFixture, AColumnsFooterGroupSummaryAndHeaderStylesStandBeforeTheViews) {
   TComponent owner{nullptr};
   auto newStyle = [&](TColor AColor) {
