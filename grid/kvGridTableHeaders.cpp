@@ -627,7 +627,9 @@ int TkvGridHeaderViewInfo::IndexOfColumn(TkvGridColumn* AColumn) {
 bool TkvGridHeaderViewInfo::GetColumnRealWidth(TkvGridColumn* AColumn, int& AWidth) {
   const int index = IndexOfColumn(AColumn);
   if (index < 0 || IsRectEmpty(Bounds())) return false;
-  const int width = GetItem(index)->RealWidth();
+  // Its own share of the row: the bounds reach over the neighbour's border,
+  // which stored would widen the column at every sizing.
+  const int width = GetItem(index)->CalculateWidth();
   if (width <= 0) return false;
   AWidth = width;
   return true;
