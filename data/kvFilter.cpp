@@ -1793,6 +1793,7 @@ bool TkvFilterRecordTest::PrepareDirect(TNode& ANode, TkvFilterCriteriaItem* ACo
   TkvValueDef* def = field->ValueDef();
   if (!def || def->Owner() != fStorage->ValueDefs() || def->BufferSize() == 0) return false;
   const TkvValueTypeClass type = def->ValueTypeClass();
+  if (type == TkvStringValueType::StaticClass()) return PrepareDirectText(ANode, ACondition, def);
   bool storedInteger = true;
   if (type == TkvSmallintValueType::StaticClass()) ANode.Stored = TStored::Smallint;
   else if (type == TkvIntegerValueType::StaticClass()) ANode.Stored = TStored::Integer;
@@ -1830,6 +1831,31 @@ bool TkvFilterRecordTest::PrepareDirect(TNode& ANode, TkvFilterCriteriaItem* ACo
   return true;
 }
 
+bool TkvFilterRecordTest::PrepareDirectText(TNode& ANode, TkvFilterCriteriaItem* ACondition,
+                                            TkvValueDef* ADef) const {
+  // Two texts are equal when their bytes are; a filter that ignores case
+  // compares upper-cased texts, which only the general test makes.
+  if (ANode.Test != TTest::Equal && ANode.Test != TTest::NotEqual) return false;
+  if (fCriteria->Options().Contains(fcoCaseInsensitive)) return false;
+  const Variant& value = ACondition->PreparedValue();
+  if (VarType(value) != varString) return false;
+  ANode.Stored = TStored::Text;
+  ANode.Offset = ADef->Offset();
+  ANode.Text = value.AsString();
+  try {
+    ANode.NullAccepted = fCriteria->EvaluateConditionOn(ACondition, Variant::Null());
+  } catch (const Exception&) {
+    return false;
+  }
+  return true;
+}
+
+const String* TkvFilterRecordTest::StoredText(const Byte* AData) {
+  const String* text = nullptr;
+  std::memcpy(&text, AData, sizeof(text));
+  return text;
+}
+
 bool TkvFilterRecordTest::Accepts(int ARecordIndex) { return EvaluateNode(fNodes.front(), ARecordIndex); }
 
 bool TkvFilterRecordTest::EvaluateNode(const TNode& ANode, int ARecordIndex) {
@@ -1856,6 +1882,11 @@ bool TkvFilterRecordTest::EvaluateDirect(const TNode& ANode, int ARecordIndex) {
     case TStored::Word: return MatchesStored<Word>(ANode, data);
     case TStored::LargeInt: return MatchesStored<Int64>(ANode, data);
     case TStored::Double: return MatchesStored<double>(ANode, data);
+    case TStored::Text: {
+      const String* text = StoredText(data);
+      if (!text) return ANode.NullAccepted;
+      return (*text == ANode.Text) == (ANode.Test == TTest::Equal);
+    }
   }
   return false;
 }
@@ -1920,6 +1951,33 @@ void TkvFilterRecordTest::FilterStored(const TNode& ANode, bool ANegate, std::ve
   AKept = out;
 }
 
+void TkvFilterRecordTest::FilterTexts(const TNode& ANode, bool ANegate, std::vector<int>& ARecords, int ASkip,
+                                      size_t& AKept) {
+  const int offset = ANode.Offset;
+  const bool nullKept = ANode.NullAccepted != ANegate;
+  // Kept when equal to the constant under Equal, unequal under NotEqual, the
+  // other way round under NOT.
+  const bool keptWhenEqual = (ANode.Test == TTest::Equal) != ANegate;
+  const std::string_view wanted = ANode.Text;
+  const auto mainCount = static_cast<unsigned>(fStorage->RecordCount());
+  size_t out = 0;
+  for (const int recordIndex : ARecords) {
+    bool kept;
+    if (recordIndex == ASkip) {
+      kept = true;
+    } else {
+      // The main records without a call each.
+      const Byte* record = static_cast<unsigned>(recordIndex) < mainCount ? fStorage->MainRecordData(recordIndex)
+                                                                          : fStorage->RecordData(recordIndex);
+      const String* text = record && record[offset] != 0 ? StoredText(record + offset + 1) : nullptr;
+      kept = text ? (std::string_view(*text) == wanted) == keptWhenEqual : nullKept;
+    }
+    ARecords[out] = recordIndex;
+    out += kept;
+  }
+  AKept = out;
+}
+
 bool TkvFilterRecordTest::FilterDirectly(std::vector<int>& ARecords, int ASkip, bool& ARemoved) {
   // A root holding one direct condition: its answer, or the opposite under NOT.
   const TNode& root = fNodes.front();
@@ -1934,6 +1992,7 @@ bool TkvFilterRecordTest::FilterDirectly(std::vector<int>& ARecords, int ASkip, 
     case TStored::Word: FilterStored<Word>(leaf, negate, ARecords, ASkip, kept); break;
     case TStored::LargeInt: FilterStored<Int64>(leaf, negate, ARecords, ASkip, kept); break;
     case TStored::Double: FilterStored<double>(leaf, negate, ARecords, ASkip, kept); break;
+    case TStored::Text: FilterTexts(leaf, negate, ARecords, ASkip, kept); break;
   }
   ARemoved = kept < ARecords.size();
   ARecords.resize(kept);

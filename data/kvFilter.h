@@ -772,9 +772,11 @@ class TkvDataFilterCriteriaItem : public TkvFilterCriteriaItem {
 // The data filter's tree made ready for testing every record of a filtering
 // pass. A condition that compares a field holding numbers or dates with
 // numeric constants (equal, unequal, less, greater, between and their
-// variants) reads the stored value and compares it as the general test would;
-// any other condition, and a record whose value is Null, takes the general
-// test. The tree must not change while the test is used.
+// variants), or a field holding texts with a text for equality or
+// inequality (the filter not ignoring case), reads the stored value and
+// compares it as the general test would; any other condition takes the
+// general test, and a record whose value is Null gets the general test's
+// answer for Null. The tree must not change while the test is used.
 class TkvFilterRecordTest {
  public:
   explicit TkvFilterRecordTest(TkvDataFilterCriteria* ACriteria);
@@ -792,7 +794,7 @@ class TkvFilterRecordTest {
   // How stored values and constants are compared: as 64-bit integers, as
   // doubles, or as long doubles when an integer meets a floating constant.
   enum class TCompare : Byte { Integers, Doubles, Mixed };
-  enum class TStored : Byte { Smallint, Integer, Word, LargeInt, Double };
+  enum class TStored : Byte { Smallint, Integer, Word, LargeInt, Double, Text };
   enum class TTest : Byte { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual, Between, NotBetween };
   struct TNode {
     TNodeKind Kind = TNodeKind::General;
@@ -807,15 +809,20 @@ class TkvFilterRecordTest {
     bool NullAccepted = false;  // the general test's answer for Null
     Int64 LowInt = 0, HighInt = 0;
     long double Low = 0, High = 0;
+    String Text;  // the constant of a text field
   };
   int AddNode(TkvCustomFilterCriteriaItem* AItem);
   bool PrepareDirect(TNode& ANode, TkvFilterCriteriaItem* ACondition) const;
+  bool PrepareDirectText(TNode& ANode, TkvFilterCriteriaItem* ACondition, TkvValueDef* ADef) const;
   bool EvaluateNode(const TNode& ANode, int ARecordIndex);
   bool EvaluateDirect(const TNode& ANode, int ARecordIndex);
   template <class T>
   static bool MatchesStored(const TNode& ANode, const Byte* AData);
+  // Null when the stored text is.
+  static const String* StoredText(const Byte* AData);
   template <class T>
   void FilterStored(const TNode& ANode, bool ANegate, std::vector<int>& ARecords, int ASkip, size_t& AKept);
+  void FilterTexts(const TNode& ANode, bool ANegate, std::vector<int>& ARecords, int ASkip, size_t& AKept);
 
   TkvDataFilterCriteria* fCriteria;
   TkvDataStorage* fStorage = nullptr;

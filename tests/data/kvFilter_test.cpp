@@ -931,7 +931,7 @@ TEST_F(DataFilterFixture, ComponentStreamCarriesSettingsAndConditions) {
   EXPECT_TRUE(copy->IsEqualTo(filter));
 }
 
-// Filtering on stored numbers and dates ---------------------------------------------
+// Filtering on stored numbers, dates and texts -------------------------------------
 
 namespace {
 
@@ -990,8 +990,9 @@ struct StoredValueFilterFixture : ::testing::Test {
 }  // namespace
 
 // Whatever the types of the values and the constants, Null, NaN, -0, integers
-// beyond a double's 53 bits and the joins included, reading the stored values
-// keeps the records the general test keeps.
+// beyond a double's 53 bits, empty and non-ASCII texts and the joins
+// included, reading the stored values keeps the records the general test
+// keeps; a filter ignoring case keeps the general test for texts.
 TEST_F(StoredValueFilterFixture, StoredValuesKeepTheRecordsOfTheGeneralTest) {
   const long long big = (1LL << 53) + 1;
   struct Case {
@@ -1039,7 +1040,14 @@ TEST_F(StoredValueFilterFixture, StoredValuesKeepTheRecordsOfTheGeneralTest) {
       {&small, coBetween, VarArrayOf({-32768, 7}), true},
       {&word, coGreater, 2, true},
       {&word, coEqual, 65535.0, true},
-      {&text, coEqual, "b", false},
+      {&text, coEqual, "b", true},
+      {&text, coNotEqual, "b", true},
+      {&text, coNotEqual, "b", true, {fcoIgnoreNull}},
+      {&text, coEqual, "", true},
+      {&text, coEqual, "\xC3\xA4", true},
+      {&text, coEqual, "a", true, {}, cjNotAnd},
+      {&text, coEqual, "b", false, {fcoCaseInsensitive}},
+      {&text, coEqual, 2, false},
       {&text, coGreater, "a", false},
   };
   for (const Case& c : cases) {
@@ -1074,7 +1082,7 @@ TEST_F(StoredValueFilterFixture, ANestedTreeJoinsItsDirectConditionsWithTheGener
     inner->AddItem(&real, coGreater, 2.5, "2.5");
     filter->SetActive(true);
     filter->EndUpdate();
-    EXPECT_EQ(TkvFilterRecordTest(filter).DirectConditionCount(), controller == &direct ? 2 : 0);
+    EXPECT_EQ(TkvFilterRecordTest(filter).DirectConditionCount(), controller == &direct ? 3 : 0);
     EXPECT_EQ(Records(*controller), (std::vector<int>{1, 3}));
   }
 }
