@@ -7,14 +7,16 @@
 // for a float column of 1,000,000 values until its footer cell has the text,
 // against a plain loop over the same doubles ("footer sum"); an integer, a
 // float and a string column sorted by a click on the header and repainted,
-// against std::sort of the keys ("header sort"); and a column of 1,000,000
+// against std::sort of the keys ("header sort"); a column of 1,000,000
 // integer keys grouped until the first screen of group rows is painted,
-// against std::sort of the keys ("group first screen"). The fastest of
-// several runs counts. Prints the ratios.
+// against std::sort of the keys ("group first screen"); and a text column's
+// filter popup dropped down and a value chosen in it ("filter drop-down",
+// "filter chosen"). The fastest of several runs counts. Prints the ratios.
 #include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <vector>
 
 #include "bench/BestTime.h"
@@ -33,6 +35,7 @@
 namespace {
 
 constexpr int kRepeats = 20;
+constexpr int kFilterRepeats = 5;
 
 // Large blocks are mapped apart from the heap's arena: both count.
 std::size_t HeapInUse() {
@@ -322,7 +325,87 @@ void GroupFirstScreen() {
   std::printf("group first screen: ratio %.2f (goal: at most 1.5)\n", grid / sort);
 }
 
+// A text column of 1,000 distinct values over 1,000,000 records with its
+// filter button shown: the filter popup dropped down by a press on the
+// button until it shows its list ("filter drop-down"), against a plain loop
+// collecting the same texts from a vector into a sorted set; then one value
+// chosen in the list until the filtered screen is laid out and painted
+// ("filter chosen"), against a plain scan of the vector collecting the
+// indexes of the matching texts.
+struct TFilterGrid {
+  TBenchGrid grid{1000000};
+  std::vector<String> texts;
 
+  TFilterGrid() {
+    texts.reserve(1000000);
+    for (int r = 0; r < 1000000; ++r) texts.push_back("Wert " + IntToStr(r % 1000));
+    grid.view->OptionsView()->SetShowItemFilterButtons(sfbAlways);
+    grid.view->Filtering()->ItemPopup()->SetMultiSelect(false);
+    grid.grid->LayoutChanged();
+    grid.view->TableController()->GetFilterPopup()->SetModalMode(false);
+  }
+  TkvGridTableViewInfo* Info() const { return static_cast<TkvGridTableViewInfo*>(grid.view->ViewInfo()); }
+  TkvGridFilterPopup* Popup() const { return grid.view->TableController()->GetFilterPopup(); }
+  // A press on the first column's filter button.
+  void DropDown() {
+    TkvGridColumnHeaderViewInfo* header = Info()->GetHeaderPart()->GetItem(0);
+    const TRect r = header->FindArea(TkvGridColumnHeaderFilterButtonViewInfo::StaticClass())->Bounds();
+    const TPoint p((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    grid.view->Controller()->MouseMove(TShiftState(), p.X, p.Y);
+    grid.view->Controller()->MouseDown(mbLeft, TShiftState{ssLeft}, p.X, p.Y);
+  }
+  // The value chosen; the filtered rows laid out and painted.
+  void Choose(const String& AText) {
+    TkvGridFilterPopup* popup = Popup();
+    popup->ListBox()->DoAction(popup->ListBox()->GetItems()->IndexOf(AText));
+    grid.grid->LayoutChanged();
+    grid.view->GetSite()->Repaint();
+  }
+  void Unfilter() {
+    grid.view->DataController()->Filter()->Clear();
+    grid.grid->LayoutChanged();
+  }
+};
+
+void FilterPopup() {
+  TFilterGrid filter;
+  int entries = 0;
+  double dropDown = 1e300, chosen = 1e300;
+  int rows = 0;
+  for (int r = 0; r < kFilterRepeats; ++r) {
+    dropDown = std::min(dropDown, BestMicroseconds([&] { filter.DropDown(); }, 1));
+    if (!filter.Popup()->Visible()) std::printf("the filter popup did not drop down\n");
+    entries = filter.Popup()->ListBox()->GetItems()->Count();
+    chosen = std::min(chosen, BestMicroseconds([&] { filter.Choose("Wert 123"); }, 1));
+    rows = filter.grid.view->DataController()->GetFilteredRecordCount();
+    if (filter.Popup()->Visible()) std::printf("the filter popup stayed open\n");
+    filter.Unfilter();
+  }
+  std::size_t distinct = 0;
+  const double setLoop = BestMicroseconds(
+      [&] {
+        std::set<String> seen;
+        for (const String& text : filter.texts) seen.insert(text);
+        distinct = seen.size();
+      },
+      kFilterRepeats);
+  std::size_t matching = 0;
+  const double scan = BestMicroseconds(
+      [&] {
+        std::vector<int> indexes;
+        const String wanted = "Wert 123";
+        for (int i = 0; i < static_cast<int>(filter.texts.size()); ++i)
+          if (filter.texts[static_cast<std::size_t>(i)] == wanted) indexes.push_back(i);
+        matching = indexes.size();
+      },
+      kFilterRepeats);
+  std::printf("\nfilter popup of 1,000,000 texts: %d entries in %.0f us, %zu distinct texts in a set %.0f us\n", entries,
+              dropDown, distinct, setLoop);
+  std::printf("a value chosen: %d rows filtered and shown in %.0f us, %zu found by a plain scan in %.0f us\n", rows,
+              chosen, matching, scan);
+  std::printf("filter drop-down: ratio %.2f (goal: at most 2)\n", dropDown / setLoop);
+  std::printf("filter chosen: ratio %.2f (goal: at most 2)\n", chosen / scan);
+}
 
 }  // namespace
 
@@ -350,6 +433,7 @@ int main(int argc, char** argv) {
   FooterSum();
   GroupFirstScreen();
   HeaderSort();
+  FilterPopup();
   units.Finalize();
   FormsFinalization();
   DoneGuiRuntime();

@@ -271,7 +271,7 @@ TkvCustomGridRecordViewInfo::~TkvCustomGridRecordViewInfo() {
 TkvCustomGridTableController::TkvCustomGridTableController(TkvCustomGridView* AGridView)
     : TkvCustomGridController(AGridView) {}
 
-TkvCustomGridTableController::~TkvCustomGridTableController() = default;
+TkvCustomGridTableController::~TkvCustomGridTableController() { FreePopups(); }
 
 TkvGridEditingController* TkvCustomGridTableController::EditingController() {
   if (!fEditingController) fEditingController.reset(GetEditingControllerClass()->Create(this));

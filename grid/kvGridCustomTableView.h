@@ -135,8 +135,11 @@ class TkvGridDataController : public TkvDataController {
 
 class TkvCustomGridRecord;
 class TkvCustomGridRecordViewInfo;
+class TkvCustomGridItemsCustomizationPopup;
 class TkvCustomGridTableController;
 class TkvCustomGridTableItem;
+class TkvGridFilterMRUItemsPopup;
+class TkvGridFilterPopup;
 class TkvCustomGridTableView;
 class TkvCustomGridTableViewData;
 class TkvGridEditingController;
@@ -657,6 +660,23 @@ class TkvCustomGridTableController : public TkvCustomGridController {
   virtual void DeleteSelection();
   virtual void SelectAll();
 
+  // The drop-downs, made on first use from their classes, reused for every
+  // opening and freed with the controller.
+  TkvGridFilterPopup* GetFilterPopup();
+  TkvGridFilterMRUItemsPopup* GetFilterMRUItemsPopup();
+  TkvCustomGridItemsCustomizationPopup* GetItemsCustomizationPopup();
+  bool HasFilterPopup() const { return fFilterPopup.Alive(); }
+  bool HasFilterMRUItemsPopup() const { return fFilterMRUItemsPopup.Alive(); }
+  bool HasItemsCustomizationPopup() const { return fItemsCustomizationPopup.Alive(); }
+  virtual TkvCustomGridPopupClass GetFilterPopupClass() const;
+  virtual TkvCustomGridPopupClass GetFilterMRUItemsPopupClass() const;
+  virtual TkvCustomGridPopupClass GetItemsCustomizationPopupClass() const;
+  // Whether the filter popup was opened from a column header in the header
+  // (not in the group-by box); a popup counts as a filter button's only
+  // while its item and this answer match.
+  bool FilterPopupFromHeader() const { return fFilterPopupFromHeader; }
+  void SetFilterPopupFromHeader(bool Value) { fFilterPopupFromHeader = Value; }
+
   // Made on first use from GetEditingControllerClass.
   TkvGridEditingController* EditingController();
   TkvCustomGridTableViewData* TableViewData() const;
@@ -721,6 +741,12 @@ class TkvCustomGridTableController : public TkvCustomGridController {
 
  private:
   std::unique_ptr<TkvGridEditingController> fEditingController;
+  // The view's site owns the popups too and may free them first.
+  TWeakRef<TkvCustomGridPopup> fFilterPopup;
+  TWeakRef<TkvCustomGridPopup> fFilterMRUItemsPopup;
+  TWeakRef<TkvCustomGridPopup> fItemsCustomizationPopup;
+  bool fFilterPopupFromHeader = false;
+  void FreePopups();
   TkvCustomGridTableItem* fForcingWidthItem = nullptr;
   TkvCustomGridTableItem* fMovingItem = nullptr;
   TkvGridTableDataCellViewInfo* fPressedCell = nullptr;
@@ -2950,6 +2976,9 @@ class TkvCustomGridTableView : public TkvCustomGridView, public IkvNavigator, pu
 // Moving items and the customization form, declared in a file of their own;
 // the code lives in kvGridTableCustomization.cpp.
 #include "grid/kvGridTableCustomization.h"
+// The filter, history and quick customization drop-downs, declared in a
+// file of their own; the code lives in kvGridTablePopups.cpp.
+#include "grid/kvGridTablePopups.h"
 
 void kvGridCustomTableViewInitialization();
 void kvGridCustomTableViewFinalization();

@@ -1622,10 +1622,30 @@ class IkvCustomGridPopupOwner {
   virtual void PopupClosed() = 0;
 };
 
+class TkvCustomGridPopup;
+
+class TkvCustomGridPopupMeta : public TkvCustomPopupWindowMeta {
+ public:
+  using TkvCustomPopupWindowMeta::TkvCustomPopupWindowMeta;
+  // The virtual constructor.
+  TkvCustomGridPopup* Create(TkvCustomGridView* AGridView) const;
+
+  template <class C>
+  void BindFactory() {
+    TkvCustomPopupWindowMeta::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TkvCustomGridView*> && !std::is_abstract_v<C>)
+      fCreateForView = [](TkvCustomGridView* view) -> TkvCustomGridPopup* { return new C(view); };
+  }
+
+ private:
+  TkvCustomGridPopup* (*fCreateForView)(TkvCustomGridView*) = nullptr;
+};
+using TkvCustomGridPopupClass = const TkvCustomGridPopupMeta*;
+
 // A drop-down of a view's cell: shown for the cell that owns it, placed at
 // the cell, telling the cell when it closes.
 class TkvCustomGridPopup : public TkvCustomPopupWindow {
-  DECLARE_CLASS(TkvCustomGridPopup, TkvCustomPopupWindow)
+  DECLARE_CLASS_META(TkvCustomGridPopup, TkvCustomPopupWindow, TkvCustomGridPopupMeta)
  public:
   // Owned by the view's site; modal.
   explicit TkvCustomGridPopup(TkvCustomGridView* AGridView);

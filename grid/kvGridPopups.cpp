@@ -17,6 +17,11 @@ IMPLEMENT_CLASS(TkvGridPopupListBox)
 // The grid popup
 // ---------------------------------------------------------------------------
 
+TkvCustomGridPopup* TkvCustomGridPopupMeta::Create(TkvCustomGridView* AGridView) const {
+  if (!fCreateForView) throw EAbstractError(String("Cannot create an instance of ") + ClassName());
+  return fCreateForView(AGridView);
+}
+
 TkvCustomGridPopup::TkvCustomGridPopup(TkvCustomGridView* AGridView)
     : TkvCustomPopupWindow(AGridView->GetSite()), fGridView(AGridView) {
   SetColor(clWindow);

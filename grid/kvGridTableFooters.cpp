@@ -692,6 +692,17 @@ bool TkvGridIndicatorHeaderItemViewInfo::GetHotTrack() { return Indicator()->Sho
 
 bool TkvGridIndicatorHeaderItemViewInfo::HasHint() { return Indicator()->ShowsQuickCustomization(); }
 
+bool TkvGridIndicatorHeaderItemViewInfo::HasPopup() { return Indicator()->ShowsQuickCustomization(); }
+
+TkvCustomGridPopup* TkvGridIndicatorHeaderItemViewInfo::GetPopup() {
+  if (!Indicator()->ShowsQuickCustomization()) return nullptr;
+  return Indicator()->TableView()->TableController()->GetItemsCustomizationPopup();
+}
+
+bool TkvGridIndicatorHeaderItemViewInfo::HandsOverPopup() {
+  return Indicator()->TableView()->TableController()->HasItemsCustomizationPopup();
+}
+
 void TkvGridIndicatorHeaderItemViewInfo::GetHintText(String& AText) { AText = LocalizeDefaultText(DefaultHintText); }
 
 void TkvGridIndicatorHeaderItemViewInfo::GetHintTextBounds(const TPoint&, TRect& R) {

@@ -296,6 +296,35 @@ bool TkvGridColumnHeaderFilterButtonViewInfo::GetVisible() {
   return State() == gcsPressed || header->State() == gcsHot || header->State() == gcsPressed;
 }
 
+bool TkvGridColumnHeaderFilterButtonViewInfo::IsInHeader() {
+  return !dynamic_cast<TkvGridGroupByBoxColumnHeaderViewInfo*>(ColumnHeaderViewInfo());
+}
+
+TkvCustomGridTableItem* TkvGridColumnHeaderFilterButtonViewInfo::GetFilterPopupItem() { return Column(); }
+
+TkvCustomGridPopup* TkvGridColumnHeaderFilterButtonViewInfo::GetPopup() {
+  return ColumnHeaderViewInfo()->TableView()->TableController()->GetFilterPopup();
+}
+
+bool TkvGridColumnHeaderFilterButtonViewInfo::HandsOverPopup() {
+  return ColumnHeaderViewInfo()->TableView()->TableController()->HasFilterPopup();
+}
+
+bool TkvGridColumnHeaderFilterButtonViewInfo::PopupHasNoOwner() {
+  TkvCustomGridTableController* controller = ColumnHeaderViewInfo()->TableView()->TableController();
+  if (!controller->HasFilterPopup()) return false;
+  TkvGridFilterPopup* popup = controller->GetFilterPopup();
+  return !popup->PopupOwner() && popup->Item() == Column() && controller->FilterPopupFromHeader() == IsInHeader();
+}
+
+void TkvGridColumnHeaderFilterButtonViewInfo::GetOwnerBounds(TRect& R) { R = ColumnHeaderViewInfo()->Bounds(); }
+
+void TkvGridColumnHeaderFilterButtonViewInfo::ShowPopup() {
+  ColumnHeaderViewInfo()->TableView()->TableController()->SetFilterPopupFromHeader(IsInHeader());
+  // A modal popup returns once it closed, when a new layout may have freed this button.
+  TkvGridColumnHeaderAreaViewInfo::ShowPopup();
+}
+
 void TkvGridColumnHeaderFilterButtonViewInfo::CalculateIn(TRect& ATextAreaBounds) {
   SetVisible(GetVisible());
   TkvGridColumnHeaderAreaViewInfo::CalculateIn(ATextAreaBounds);

@@ -257,8 +257,13 @@ void TkvCustomGridTableView::RemoveItem(TkvCustomGridTableItem* AItem) {
     if (!destroying) AItem->SetVisible(false);
     if (FocusedItem() == AItem) SetFocusedItem(nullptr);
     if (EditingItem() == AItem) SetEditingItem(nullptr);
-    if (TkvCustomGridTableController* controller = TableController(); controller && controller->MovingItem() == AItem)
-      controller->SetMovingItem(nullptr);
+    if (TkvCustomGridTableController* controller = TableController()) {
+      if (controller->MovingItem() == AItem) controller->SetMovingItem(nullptr);
+      // No popup goes on listing or filtering an item that is gone.
+      if (controller->HasFilterPopup()) controller->GetFilterPopup()->ItemRemoved(AItem);
+      if (controller->HasItemsCustomizationPopup() && controller->GetItemsCustomizationPopup()->Visible())
+        controller->GetItemsCustomizationPopup()->ClosePopup();
+    }
     const int oldIndex = AItem->fIndex;
     fItems.erase(fItems.begin() + oldIndex);
     AItem->fIndex = -1;

@@ -351,11 +351,25 @@ class TkvGridColumnHeaderHorzSizingEdgeViewInfo : public TkvGridColumnHeaderArea
   bool MouseDown(TkvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
 };
 
-// Opens the column's filter popup.
-class TkvGridColumnHeaderFilterButtonViewInfo : public TkvGridColumnHeaderAreaViewInfo {
+// Drops the column's filter popup down: the table controller's, lined up
+// with the column header. The popup stays open across a new layout and
+// belongs to the button of the same column in the same container.
+class TkvGridColumnHeaderFilterButtonViewInfo : public TkvGridColumnHeaderAreaViewInfo, public IkvGridFilterPopupOwner {
   DECLARE_CLASS(TkvGridColumnHeaderFilterButtonViewInfo, TkvGridColumnHeaderAreaViewInfo)
  public:
   using TkvGridColumnHeaderAreaViewInfo::TkvGridColumnHeaderAreaViewInfo;
+  // In the header, not in the group-by box.
+  bool IsInHeader();
+  TkvCustomGridTableItem* GetFilterPopupItem() override;
+  bool GetHotTrack() override { return Visible(); }
+  // Made on the first press, not by a layout or a hover.
+  bool HasPopup() override { return true; }
+  TkvCustomGridPopup* GetPopup() override;
+  bool HandsOverPopup() override;
+  bool ClosePopupWhenNilOwner() override { return false; }
+  bool PopupHasNoOwner() override;
+  void GetOwnerBounds(TRect& R) override;
+  void ShowPopup() override;
   // Beside the caption only while shown.
   bool AlignWithText() override { return Visible(); }
   bool NeedsContainerHotTrack() override;
@@ -906,6 +920,12 @@ class TkvGridIndicatorHeaderItemViewInfo : public TkvCustomGridIndicatorItemView
 
   using TkvCustomGridIndicatorItemViewInfo::TkvCustomGridIndicatorItemViewInfo;
   bool GetHotTrack() override;
+  // The controller's quick customization popup, under quick customization;
+  // it stays open across a new layout.
+  bool HasPopup() override;
+  TkvCustomGridPopup* GetPopup() override;
+  bool HandsOverPopup() override;
+  bool ClosePopupWhenNilOwner() override { return false; }
   bool HasHint() override;
   bool HintOnlyWhenTruncated() override { return false; }
   bool IsHintMultiLine() override { return false; }

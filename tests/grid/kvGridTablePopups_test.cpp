@@ -8,9 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "editors/more/kvButtons.h"
+#include "editors/more/kvCheckListBox.h"
+#include "platform/gui/SysServices.h"
+#include "platform/gui/WinUser.h"
+#include "platform/rtl/SysUtils.h"
 #include "foundation/kvGraphics.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
+#include "tests/grid/GridTestTableLayout.h"
 #include "tests/grid/GridTestTableViews.h"
 #include "tests/grid/GridTestViews.h"
 
@@ -204,6 +209,414 @@ TEST_F(FilterPopupFixture, ASeparatorIsTwoShadowLinesInTheMiddleOfItsRow) {
     EXPECT_EQ(bitmap->Canvas()->Pixels(0, y), expected) << "y " << y;
     EXPECT_EQ(bitmap->Canvas()->Pixels(39, y), expected) << "y " << y;
   }
+}
+
+// ---------------------------------------------------------------------------
+// The filter history popup
+// ---------------------------------------------------------------------------
+
+struct MRUPopupFixture : FilterPopupFixture {
+  TkvGridFilterMRUItemsPopup* history = nullptr;
+  void SetUp() override {
+    FilterPopupFixture::SetUp();
+    history = new TkvGridFilterMRUItemsPopup(view);
+    history->SetModalMode(false);
+  }
+  // Filters by AValue and enters that filter into the history.
+  void Use(const String& AValue) {
+    TkvDataFilterCriteria* filter = view->DataController()->Filter();
+    filter->Clear();
+    filter->AddItem(nullptr, item, coEqual, Variant(AValue), AValue);
+    view->Filtering()->AddFilterToHistory(nullptr);
+  }
+  void OpenHistory() {
+    history->SetPopupOwner(&owner);
+    history->Popup();
+    Application->ProcessMessages();
+  }
+  // The value of each visible history entry, front first.
+  std::vector<String> Visible() const {
+    std::vector<String> values;
+    TkvGridFilterMRUItems* items = view->Filtering()->MRUItems();
+    for (int i = 0; i < items->VisibleCount(); ++i)
+      Collect(items->VisibleItems(i)->Filter()->Root(), values);
+    return values;
+  }
+};
+
+TEST_F(MRUPopupFixture, ListsTheVisibleHistoryAndAChosenEntryBecomesTheCurrentFilterInFront) {
+  for (const char* value : {"a", "b", "c"}) Use(value);
+  view->DataController()->Filter()->Clear();
+  ASSERT_EQ(Visible(), (std::vector<String>{"c", "b", "a"}));
+  OpenHistory();
+  ASSERT_TRUE(history->Visible());
+  TkvGridPopupListBox* list = history->ListBox();
+  ASSERT_EQ(list->GetItems()->Count(), 3) << "MRUItemsListDropDownCount 0: every visible entry";
+  EXPECT_EQ(list->ClientHeight(), 3 * list->GetItemHeight()) << "and every one shows";
+  EXPECT_EQ(list->VertPadding(), 2);
+  EXPECT_EQ(history->GetTextOffset(), list->LeftPadding());
+  String caption;
+  view->Filtering()->MRUItems()->VisibleItems(1)->GetCaption(caption);
+  EXPECT_EQ(list->GetItems()->Strings(1), caption);
+
+  list->DoAction(1);
+  EXPECT_FALSE(history->Visible());
+  EXPECT_EQ(Conditions(), std::vector<String>{"b"}) << "the chosen filter is the current one";
+  EXPECT_EQ(view->Filtering()->MRUItems()->Count(), 3) << "moved, not added";
+  EXPECT_EQ(Visible(), (std::vector<String>{"c", "a"})) << "the current filter is not offered";
+
+  view->FilterBox()->SetMRUItemsListDropDownCount(1);
+  OpenHistory();
+  EXPECT_EQ(history->ListBox()->GetItems()->Count(), 2);
+  EXPECT_EQ(history->ListBox()->ClientHeight(), history->ListBox()->GetItemHeight()) << "one row shows";
+  history->ClosePopup();
+  view->DataController()->Filter()->Clear();
+  EXPECT_EQ(Visible().front(), "b") << "the chosen entry went to the front";
+}
+
+TEST_F(MRUPopupFixture, AnEntryTheHistoryLetGoOfSinceTheOpeningIsNotApplied) {
+  Use("a");
+  view->DataController()->Filter()->Clear();
+  OpenHistory();
+  ASSERT_EQ(history->ListBox()->GetItems()->Count(), 1);
+  // The only item goes: its filters go from the history with it.
+  view->Filtering()->MRUItems()->Clear();
+  history->ListBox()->DoAction(0);
+  EXPECT_TRUE(Conditions().empty());
+  EXPECT_EQ(History(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// The quick customization popup
+// ---------------------------------------------------------------------------
+
+struct CustomizationPopupFixture : FilterPopupFixture {
+  TSystemMetricsService metrics;
+  TkvCustomGridItemsCustomizationPopup* quick = nullptr;
+  std::vector<TTestItem*> items;
+
+  void SetUp() override {
+    metrics.SetMonitors({TMonitorInfo{TRect(0, 0, 1024, 768), TRect(0, 0, 1024, 738), true}});
+    SetSystemMetricsService(&metrics);
+    FilterPopupFixture::SetUp();
+    items.push_back(item);
+    for (int i = 1; i < 20; ++i) items.push_back(view->AddTestItem("Column" + IntToStr(i)));
+    quick = new TkvCustomGridItemsCustomizationPopup(view);
+    quick->SetModalMode(false);
+  }
+  void TearDown() override {
+    FilterPopupFixture::TearDown();
+    SetSystemMetricsService(nullptr);
+  }
+  void OpenQuick() {
+    if (quick->Visible()) quick->ClosePopup();
+    quick->SetPopupOwner(&owner);
+    quick->Popup();
+    Application->ProcessMessages();
+  }
+  TkvCheckListBox* List() const { return quick->CheckListBox(); }
+  int RowHeight() const { return List()->InnerCheckListBox()->GetItemHeight(); }
+  // The items' names in index order.
+  std::vector<String> Order() const {
+    std::vector<String> names;
+    for (int i = 0; i < view->ItemCount(); ++i) names.push_back(view->Items(i)->Name());
+    return names;
+  }
+  // A point of the check list in the upper or lower half of entry AIndex.
+  TPoint In(int AIndex, bool ALower) const {
+    const TRect r = List()->ItemRect(AIndex);
+    return TPoint((r.Left + r.Right) / 2, ALower ? r.Bottom - 2 : r.Top + 1);
+  }
+  void Drop(const TPoint& P) {
+    bool accept = false;
+    quick->CheckListBoxDragOver(List(), nullptr, P.X, P.Y, dsDragMove, accept);
+    quick->CheckListBoxDragDrop(List(), nullptr, P.X, P.Y);
+  }
+};
+
+TEST_F(CustomizationPopupFixture, ListsTheOfferedItemsAndAChangedCheckShowsOrHidesItsItem) {
+  items[1]->SetVisibleForCustomization(false);
+  items[2]->SetVisible(false);
+  items[3]->SetAlternateCaption("Third");
+  OpenQuick();
+  ASSERT_TRUE(quick->Visible());
+  TkvCheckListBoxItems* entries = List()->Items();
+  ASSERT_EQ(entries->Count(), 19) << "an item not offered for customization is not listed";
+  EXPECT_EQ(entries->IndexOfObject(items[1]), -1);
+  const int hidden = entries->IndexOfObject(items[2]);
+  ASSERT_EQ(hidden, 1) << "in index order";
+  EXPECT_EQ(entries->GetItem(hidden)->State(), TkvCheckBoxState::cbsUnchecked);
+  EXPECT_EQ(entries->GetItem(0)->State(), TkvCheckBoxState::cbsChecked);
+  EXPECT_EQ(entries->GetItem(2)->Text(), "Third") << "the alternate caption before the caption";
+  EXPECT_EQ(List()->DragMode(), dmAutomatic) << "items may be moved: entries may be dragged";
+  EXPECT_TRUE(List()->InnerCheckListBox()->MultiSelect());
+
+  quick->CheckListBoxClickCheck(List(), 0, TkvCheckBoxState::cbsChecked, TkvCheckBoxState::cbsUnchecked);
+  EXPECT_FALSE(item->Visible());
+  quick->CheckListBoxClickCheck(List(), hidden, TkvCheckBoxState::cbsUnchecked, TkvCheckBoxState::cbsChecked);
+  EXPECT_TRUE(items[2]->Visible());
+
+  Word key = VK_ESCAPE;
+  quick->CheckListBoxKeyDown(List(), key, TShiftState());
+  EXPECT_FALSE(quick->Visible());
+  EXPECT_EQ(entries->Count(), 0) << "closing clears the entries";
+  EXPECT_EQ(List()->Columns(), 0);
+
+  view->OptionsCustomize()->SetItemMoving(false);
+  OpenQuick();
+  EXPECT_EQ(List()->DragMode(), dmManual) << "no reordering without item moving";
+  EXPECT_FALSE(List()->InnerCheckListBox()->MultiSelect());
+}
+
+TEST_F(CustomizationPopupFixture, DroppedEntriesGoBeforeOrAfterTheEntryByItsHalfKeepingTheirOrder) {
+  OpenQuick();
+  ASSERT_TRUE(quick->Visible());
+  std::vector<String> order = Order();
+  struct Case {
+    const char* name;
+    std::vector<int> selected;
+    int at;
+    bool lower;
+    std::vector<int> moved;  // the old positions now in front, in this order, at `into`
+    int into;
+  } cases[] = {
+      {"upper half: before it", {4}, 1, false, {4}, 1},
+      {"lower half: after it", {0}, 1, true, {0}, 1},
+      {"several, in list order", {5, 2}, 0, false, {2, 5}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    order = Order();
+    for (int i = 0; i < List()->Count(); ++i) List()->SetSelected(i, false);
+    for (int index : c.selected) List()->SetSelected(index, true);
+    Drop(In(c.at, c.lower));
+    std::vector<String> expected = order;
+    std::vector<String> taken;
+    for (int from : c.moved) taken.push_back(order[from]);
+    for (const String& name : taken) expected.erase(std::find(expected.begin(), expected.end(), name));
+    expected.insert(expected.begin() + c.into, taken.begin(), taken.end());
+    EXPECT_EQ(Order(), expected);
+    ASSERT_EQ(List()->Count(), 20) << "refilled";
+    for (int i = 0; i < List()->Count(); ++i) {
+      const bool moved = std::find(taken.begin(), taken.end(), view->Items(i)->Name()) != taken.end();
+      EXPECT_EQ(List()->Selected(i), moved) << "entry " << i;
+    }
+  }
+
+  // Below the last entry: to the end.
+  order = Order();
+  for (int i = 0; i < List()->Count(); ++i) List()->SetSelected(i, i == 0);
+  Drop(In(19, true));
+  EXPECT_EQ(Order().back(), order.front());
+
+  // Outside the entries nothing is accepted or moved; leaving takes the mark away.
+  bool accept = true;
+  quick->CheckListBoxDragOver(List(), nullptr, In(3, false).X, In(3, false).Y, dsDragMove, accept);
+  EXPECT_EQ(quick->DropIndex(), 3);
+  quick->CheckListBoxDragOver(List(), nullptr, In(3, false).X, In(3, false).Y, dsDragLeave, accept);
+  EXPECT_EQ(quick->DropIndex(), -1);
+  order = Order();
+  quick->CheckListBoxDragOver(List(), nullptr, -5, -5, dsDragMove, accept);
+  EXPECT_FALSE(accept);
+  quick->CheckListBoxDragDrop(List(), nullptr, -5, -5);
+  EXPECT_EQ(Order(), order);
+}
+
+struct FitCase {
+  const char* name;
+  int rowsBelow;   // rows of the work area below the owner (a few pixels more)
+  int widthRight;  // the work area's width right of the owner's left edge, in list columns
+  int minColumns, maxColumns;
+  bool fitsBelow;
+  bool scrollsHorizontally;
+};
+
+TEST_F(CustomizationPopupFixture, TheListTakesTheColumnsTheWorkAreaNeedsAndEndsAtOneRowEach) {
+  OpenQuick();
+  const int row = RowHeight(), column = quick->GetCheckListBoxColumnWidth();
+  TRect owner;
+  quick->GetOwnerScreenBounds(owner);
+  quick->ClosePopup();
+  const FitCase cases[] = {
+      {"every row fits: one column", 24, 30, 0, 1, true, false},
+      {"seven rows: three columns or more", 7, 30, 3, 7, true, false},
+      {"lower than one row: one row per column, no more", 0, 30, 20, 20, false, false},
+      {"too narrow: the columns that fit, scrolling sideways", 7, 2, 1, 2, false, true},
+  };
+  for (const FitCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Hardly any room above the owner or left of it: the popup stays below
+    // it and cannot move left to fit.
+    const TRect area(owner.Left - 4, owner.Top - 4, owner.Left + c.widthRight * column + 4,
+                     owner.Bottom + c.rowsBelow * row + 4);
+    metrics.SetMonitors({TMonitorInfo{TRect(0, 0, 4096, 4096), area, true}});
+    OpenQuick();
+    ASSERT_TRUE(quick->Visible());
+    const int columns = List()->Columns();
+    EXPECT_GE(columns, c.minColumns);
+    EXPECT_LE(columns, c.maxColumns);
+    if (c.fitsBelow) {
+      EXPECT_LE(quick->Top() + quick->Height(), area.Bottom) << "it fits below";
+    }
+    if (c.scrollsHorizontally) {
+      EXPECT_LE(quick->Left() + quick->Width(), area.Right);
+    }
+    quick->ClosePopup();
+  }
+}
+
+TEST_F(CustomizationPopupFixture, AMultiColumnListScrollsNearItsEdgesWhileDragged) {
+  metrics.SetMonitors({TMonitorInfo{TRect(0, 0, 2048, 2048), TRect(0, 0, 2000, 250), true}});
+  OpenQuick();
+  ASSERT_GE(List()->Columns(), 2);
+  const int width = List()->ClientWidth();
+  const TPoint entry = In(0, false);
+  struct Case {
+    int x;
+    Byte direction;
+  } cases[] = {{14, kvcsdLeft}, {15, kvcsdNone}, {width - 15, kvcsdRight}, {width - 16, kvcsdNone}};
+  for (const Case& c : cases) {
+    bool accept = false;
+    quick->CheckListBoxDragOver(List(), nullptr, c.x, entry.Y, dsDragMove, accept);
+    if (quick->DropIndex() == -1) continue;  // no entry under that x
+    EXPECT_EQ(quick->ScrollDirection(), c.direction) << "x " << c.x;
+    EXPECT_EQ(quick->ScrollTimer() != nullptr, c.direction != kvcsdNone) << "x " << c.x;
+  }
+  quick->CheckListBoxEndDrag(List(), nullptr, 0, 0);
+  EXPECT_EQ(quick->ScrollDirection(), kvcsdNone);
+  EXPECT_EQ(quick->ScrollTimer(), nullptr);
+}
+
+TEST_F(CustomizationPopupFixture, TheBaseAsksItsDescendantsAndRaisesTheAbstractError) {
+  auto* base = new TkvCustomGridCustomizationPopup(view);
+  EXPECT_THROW(base->GetDropDownCount(), EAbstractError);
+  EXPECT_THROW(base->SupportsReordering(), EAbstractError);
+  EXPECT_THROW(base->AddCheckListBoxItems(), EAbstractError);
+  EXPECT_THROW(base->GetItemIndex(item), EAbstractError);
+}
+
+// ---------------------------------------------------------------------------
+// The table view's controller and the cells that drop its popups
+// ---------------------------------------------------------------------------
+
+struct PopupHookupFixture : TableLayoutFixture<> {
+  TkvCustomGridTableController* Controller() const { return view->TableController(); }
+  void FillNames() {
+    const char* names[] = {"b", "a", "c", "a"};
+    TkvCustomDataController* data = view->DataController();
+    data->SetRecordCount(4);
+    for (int r = 0; r < 4; ++r) data->SetValue(r, 0, Variant(String(names[r])));
+    Layout();
+  }
+  void Press(const TRect& R) {
+    const TPoint p((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+    view->Controller()->MouseMove(TShiftState(), p.X, p.Y);
+    view->Controller()->MouseDown(mbLeft, TShiftState{ssLeft}, p.X, p.Y);
+    Application->ProcessMessages();
+  }
+  TkvGridColumnHeaderFilterButtonViewInfo* FilterButton(int AColumn) {
+    TkvGridColumnHeaderViewInfo* header = Info()->GetHeaderPart()->GetItem(AColumn);
+    return static_cast<TkvGridColumnHeaderFilterButtonViewInfo*>(
+        header->FindArea(TkvGridColumnHeaderFilterButtonViewInfo::StaticClass()));
+  }
+};
+
+TEST_F(PopupHookupFixture, TheControllerMakesEachPopupOnFirstUseAndFreesThemWithItself) {
+  view->OptionsView()->SetShowItemFilterButtons(sfbAlways);
+  view->OptionsCustomize()->SetItemsQuickCustomization(true);
+  FillNames();
+  EXPECT_FALSE(Controller()->HasFilterPopup()) << "a layout makes no popup";
+  EXPECT_FALSE(Controller()->HasFilterMRUItemsPopup());
+  EXPECT_FALSE(Controller()->HasItemsCustomizationPopup());
+  TkvGridFilterPopup* filter = Controller()->GetFilterPopup();
+  TkvGridFilterMRUItemsPopup* history = Controller()->GetFilterMRUItemsPopup();
+  TkvCustomGridItemsCustomizationPopup* quick = Controller()->GetItemsCustomizationPopup();
+  EXPECT_TRUE(Controller()->HasFilterPopup());
+  EXPECT_EQ(Controller()->GetFilterPopup(), filter) << "reused";
+  EXPECT_EQ(Controller()->GetFilterMRUItemsPopup(), history);
+  EXPECT_EQ(Controller()->GetItemsCustomizationPopup(), quick);
+  EXPECT_EQ(filter->GridView(), view);
+  TWeakRef<TkvCustomGridPopup> links[] = {filter, history, quick};
+  delete std::exchange(form, nullptr);
+  for (const auto& link : links) EXPECT_FALSE(link.Alive()) << "freed with the controller";
+}
+
+TEST_F(PopupHookupFixture, TheFilterButtonDropsTheFilterPopupOfItsColumnDown) {
+  view->OptionsView()->SetShowItemFilterButtons(sfbAlways);
+  view->Filtering()->ItemPopup()->SetMultiSelect(false);
+  FillNames();
+  Controller()->GetFilterPopup()->SetModalMode(false);
+  TkvGridColumnHeaderFilterButtonViewInfo* button = FilterButton(0);
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->Visible());
+  const TRect header = Info()->GetHeaderPart()->GetItem(0)->Bounds();
+  Press(button->Bounds());
+  TkvGridFilterPopup* popup = Controller()->GetFilterPopup();
+  ASSERT_TRUE(popup->Visible());
+  EXPECT_EQ(popup->Item(), name);
+  EXPECT_TRUE(Controller()->FilterPopupFromHeader());
+  const TPoint corner = view->GetSite()->ClientToScreen(header.BottomRight());
+  EXPECT_EQ(popup->Left() + popup->Width(), corner.X) << "its right edge on the column header's";
+  EXPECT_EQ(popup->Top(), corner.Y) << "below the header";
+  EXPECT_GE(popup->Width(), header.Width()) << "at least as wide as the header";
+
+  // A new layout while it is open: the new button of the same column takes it over.
+  Layout();
+  button = FilterButton(0);
+  EXPECT_TRUE(popup->Visible());
+  EXPECT_EQ(dynamic_cast<TkvGridColumnHeaderFilterButtonViewInfo*>(popup->PopupOwner()), button);
+  EXPECT_EQ(button->State(), gcsPressed);
+
+  popup->ListBox()->DoAction(popup->ListBox()->GetItems()->IndexOf("a"));
+  EXPECT_FALSE(popup->Visible());
+  EXPECT_EQ(view->DataController()->GetFilteredRecordCount(), 2);
+  Application->ProcessMessages();
+  EXPECT_EQ(FilterButton(0)->State(), gcsNormal);
+}
+
+TEST_F(PopupHookupFixture, TheIndicatorHeaderDropsTheQuickCustomizationDownOnlyUnderQuickCustomization) {
+  FillNames();
+  view->OptionsView()->SetIndicator(true);
+  Layout();
+  TkvGridIndicatorViewInfo* indicator = Info()->GetIndicatorPart();
+  ASSERT_GT(indicator->Count(), 0);
+  Press(indicator->Items(0)->Bounds());
+  EXPECT_FALSE(Controller()->HasItemsCustomizationPopup()) << "no quick customization: no popup";
+
+  view->OptionsCustomize()->SetItemsQuickCustomization(true);
+  Layout();
+  Controller()->GetItemsCustomizationPopup()->SetModalMode(false);
+  indicator = Info()->GetIndicatorPart();
+  Press(indicator->Items(0)->Bounds());
+  TkvCustomGridItemsCustomizationPopup* quick = Controller()->GetItemsCustomizationPopup();
+  ASSERT_TRUE(quick->Visible());
+  EXPECT_EQ(quick->CheckListBox()->Count(), 2) << "both columns";
+  quick->CheckItem(1, false);
+  EXPECT_FALSE(note->Visible());
+  EXPECT_TRUE(quick->Visible()) << "a check keeps it open, across the new layout";
+  quick->ClosePopup();
+}
+
+TEST_F(PopupHookupFixture, AColumnThatGoesClosesThePopupsThatListIt) {
+  view->OptionsView()->SetShowItemFilterButtons(sfbAlways);
+  view->OptionsCustomize()->SetItemsQuickCustomization(true);
+  FillNames();
+  Controller()->GetFilterPopup()->SetModalMode(false);
+  Press(FilterButton(1)->Bounds());
+  TkvGridFilterPopup* popup = Controller()->GetFilterPopup();
+  ASSERT_TRUE(popup->Visible());
+  ASSERT_EQ(popup->Item(), note);
+  delete std::exchange(note, nullptr);
+  EXPECT_FALSE(popup->Visible());
+  EXPECT_EQ(popup->Item(), nullptr) << "nothing left to filter";
+
+  TkvCustomGridItemsCustomizationPopup* quick = Controller()->GetItemsCustomizationPopup();
+  quick->SetModalMode(false);
+  Layout();
+  Press(Info()->GetIndicatorPart()->Items(0)->Bounds());
+  ASSERT_TRUE(quick->Visible());
+  delete std::exchange(name, nullptr);
+  EXPECT_FALSE(quick->Visible()) << "no entry stands for a column that is gone";
 }
 
 }  // namespace
