@@ -668,6 +668,8 @@ class TkvCustomGridTableController : public TkvCustomGridController {
   bool HasFilterPopup() const { return fFilterPopup.Alive(); }
   bool HasFilterMRUItemsPopup() const { return fFilterMRUItemsPopup.Alive(); }
   bool HasItemsCustomizationPopup() const { return fItemsCustomizationPopup.Alive(); }
+  // Whether one of the three is shown: the view counts as focused meanwhile.
+  bool IsPopupShown() const;
   virtual TkvCustomGridPopupClass GetFilterPopupClass() const;
   virtual TkvCustomGridPopupClass GetFilterMRUItemsPopupClass() const;
   virtual TkvCustomGridPopupClass GetItemsCustomizationPopupClass() const;

@@ -586,7 +586,9 @@ void TkvCustomGridTableView::VisibleDetailLevelsChanged(TkvGridLevel* ALevel, in
 bool TkvCustomGridTableView::IsControlFocused() {
   if (TkvCustomGridView::IsControlFocused()) return true;
   TkvGridEditingController* editing = EditingController();
-  return editing && editing->Edit() && editing->Edit()->IsFocused();
+  if (editing && editing->Edit() && editing->Edit()->IsFocused()) return true;
+  TkvCustomGridTableController* controller = TableController();
+  return controller && controller->IsPopupShown();
 }
 
 void TkvCustomGridTableView::AfterAssign() {

@@ -264,8 +264,11 @@ void TkvGridFilterMRUItemsPopup::ApplyMRUItem(int AIndex) {
   if (AIndex < 0 || AIndex >= entries->Count()) return;
   // The list was filled when the popup opened: an entry the history has
   // let go of since is not applied.
+  // The stored object is only compared, never cast: it may be gone.
   TkvGridFilterMRUItems* history = TableView()->Filtering()->MRUItems();
-  const int at = history->IndexOf(static_cast<TkvGridFilterMRUItem*>(entries->Objects(AIndex)));
+  const TObject* chosen = entries->Objects(AIndex);
+  int at = history->Count() - 1;
+  while (at >= 0 && static_cast<const TObject*>(history->Items(at)) != chosen) --at;
   if (at < 0) return;
   TkvCustomGridTableView* view = TableView();
   TWeakRef<TkvCustomGridTableView> alive(view);
@@ -687,6 +690,12 @@ TkvCustomGridPopupClass TkvCustomGridTableController::GetFilterMRUItemsPopupClas
 
 TkvCustomGridPopupClass TkvCustomGridTableController::GetItemsCustomizationPopupClass() const {
   return TkvCustomGridItemsCustomizationPopup::StaticClass();
+}
+
+bool TkvCustomGridTableController::IsPopupShown() const {
+  for (const TWeakRef<TkvCustomGridPopup>* popup : {&fFilterPopup, &fFilterMRUItemsPopup, &fItemsCustomizationPopup})
+    if (TkvCustomGridPopup* shown = popup->Get(); shown && shown->Visible()) return true;
+  return false;
 }
 
 void TkvCustomGridTableController::FreePopups() {

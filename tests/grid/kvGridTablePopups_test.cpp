@@ -555,6 +555,7 @@ TEST_F(PopupHookupFixture, TheFilterButtonDropsTheFilterPopupOfItsColumnDown) {
   ASSERT_TRUE(popup->Visible());
   EXPECT_EQ(popup->Item(), name);
   EXPECT_TRUE(Controller()->FilterPopupFromHeader());
+  EXPECT_TRUE(view->IsControlFocused()) << "the view counts as focused while its popup shows";
   const TPoint corner = view->GetSite()->ClientToScreen(header.BottomRight());
   EXPECT_EQ(popup->Left() + popup->Width(), corner.X) << "its right edge on the column header's";
   EXPECT_EQ(popup->Top(), corner.Y) << "below the header";
@@ -569,6 +570,7 @@ TEST_F(PopupHookupFixture, TheFilterButtonDropsTheFilterPopupOfItsColumnDown) {
 
   popup->ListBox()->DoAction(popup->ListBox()->GetItems()->IndexOf("a"));
   EXPECT_FALSE(popup->Visible());
+  EXPECT_EQ(view->IsControlFocused(), grid->IsFocused());
   EXPECT_EQ(view->DataController()->GetFilteredRecordCount(), 2);
   Application->ProcessMessages();
   EXPECT_EQ(FilterButton(0)->State(), gcsNormal);
