@@ -21,19 +21,6 @@ namespace {
 
 bool HasHorzGridLine(TkvGridLines ALines) { return ALines == glBoth || ALines == glHorizontal; }
 
-// The canvas's clip region put back when the scope ends, also by an exception.
-class TSavedClip {
- public:
-  explicit TSavedClip(TkvCanvas* ACanvas) : fCanvas(ACanvas), fRegion(ACanvas->CopyClipRegion()) {}
-  ~TSavedClip() { fCanvas->ApplyClipRegion(fRegion.release()); }
-  TSavedClip(const TSavedClip&) = delete;
-  TSavedClip& operator=(const TSavedClip&) = delete;
-
- private:
-  TkvCanvas* fCanvas;
-  std::unique_ptr<TkvRegion> fRegion;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -127,7 +114,7 @@ void TkvGridDataRowPainter::PaintCell() {
   {
     // Cells leave the clip region only while the cells area shows; what
     // they take is given back to the row's other parts.
-    TSavedClip clip(Canvas());
+    TkvGridClipSaver clip(Canvas());
     PaintCells();
   }
   TkvCustomGridRowPainter::PaintCell();
@@ -229,7 +216,7 @@ void TkvGridMasterDataRowPainter::PaintExpandButtonCell() {
   TkvGridMasterDataRowViewInfo* row = MasterRowViewInfo();
   TkvGridExpandButtonCellViewInfo* cell = row->ExpandButtonCell();
   if (!cell || !cell->Calculated()) return;
-  TSavedClip clip(Canvas());
+  TkvGridClipSaver clip(Canvas());
   Canvas()->ExcludeClipRect(row->CellsRect());
   cell->Paint(Canvas());
 }

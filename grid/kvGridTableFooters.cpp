@@ -665,11 +665,6 @@ void TkvGridIndicatorViewInfo::Offset(int ADeltaX, int ADeltaY) {
   for (TkvCustomGridIndicatorItemViewInfo* item : fItems) item->Offset(ADeltaX, ADeltaY);
 }
 
-void TkvGridIndicatorViewInfo::Paint(TkvCanvas* ACanvas) {
-  TkvCustomGridViewCellViewInfo::Paint(ACanvas);
-  for (TkvCustomGridIndicatorItemViewInfo* item : fItems)
-    if (item->Calculated()) item->Paint(ACanvas);
-}
 
 TkvCustomGridIndicatorItemViewInfo::TkvCustomGridIndicatorItemViewInfo(TkvGridIndicatorViewInfo* AContainer)
     : TkvCustomGridViewCellViewInfo(AContainer->GridViewInfo()), fIndicator(AContainer) {}

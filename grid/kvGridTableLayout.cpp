@@ -668,7 +668,7 @@ int TkvGridTableViewInfo::GetVisualLevelCount() {
   return count;
 }
 
-TkvCustomGridCellPainterClass TkvGridTableViewInfo::GetFooterPainterClass() { return nullptr; }
+TkvCustomGridCellPainterClass TkvGridTableViewInfo::GetFooterPainterClass() { return TkvGridFooterPainter::StaticClass(); }
 
 TkvCustomGridPartViewInfoClass TkvGridTableViewInfo::GetFooterViewInfoClass() {
   return TkvGridFooterViewInfo::StaticClass();

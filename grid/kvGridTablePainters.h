@@ -21,6 +21,21 @@ class TkvGridMasterDataRowViewInfo;
 class TkvGridDataCellViewInfo;
 class TkvGridRowsViewInfo;
 class TkvGridTableViewInfo;
+class TkvGridIndicatorViewInfo;
+class TkvCustomGridIndicatorItemViewInfo;
+
+// The canvas's clip region put back when the scope ends, also by an exception.
+class TkvGridClipSaver {
+ public:
+  explicit TkvGridClipSaver(TkvCanvas* ACanvas) : fCanvas(ACanvas), fRegion(ACanvas->CopyClipRegion()) {}
+  ~TkvGridClipSaver() { fCanvas->ApplyClipRegion(fRegion.release()); }
+  TkvGridClipSaver(const TkvGridClipSaver&) = delete;
+  TkvGridClipSaver& operator=(const TkvGridClipSaver&) = delete;
+
+ private:
+  TkvCanvas* fCanvas;
+  std::unique_ptr<TkvRegion> fRegion;
+};
 
 // ---------------------------------------------------------------------------
 // Rows
@@ -129,6 +144,183 @@ class TkvGridRowsPainter : public TkvCustomGridRecordsPainter {
   using TkvCustomGridRecordsPainter::TkvCustomGridRecordsPainter;
   TkvGridRowsViewInfo* RowsViewInfo() const;
   void Paint() override;
+};
+
+// ---------------------------------------------------------------------------
+// Column containers, column headers and the indicator
+// ---------------------------------------------------------------------------
+
+// A column container: its items first (or after its background, as a
+// descendant's look asks), all inside the container's bounds, which leave
+// the clip region afterwards.
+class TkvGridColumnContainerPainter : public TkvCustomGridCellPainter {
+  DECLARE_CLASS(TkvGridColumnContainerPainter, TkvCustomGridCellPainter)
+ public:
+  using TkvCustomGridCellPainter::TkvCustomGridCellPainter;
+  TkvGridColumnContainerViewInfo* ContainerViewInfo() const;
+
+  bool ExcludeFromClipAfterPaint() override { return true; }
+  void PaintCell() override;
+
+  // The items that were made.
+  virtual void PaintItems();
+  virtual bool PaintItemsFirst() { return true; }
+};
+
+// Its items first only in the classic header look.
+class TkvGridHeaderPainter : public TkvGridColumnContainerPainter {
+  DECLARE_CLASS(TkvGridHeaderPainter, TkvGridColumnContainerPainter)
+ public:
+  using TkvGridColumnContainerPainter::TkvGridColumnContainerPainter;
+  bool PaintItemsFirst() override;
+};
+
+// The grouping columns' headers joined by connector lines in clBtnText.
+class TkvGridGroupByBoxPainter : public TkvGridColumnContainerPainter {
+  DECLARE_CLASS(TkvGridGroupByBoxPainter, TkvGridColumnContainerPainter)
+ public:
+  using TkvGridColumnContainerPainter::TkvGridColumnContainerPainter;
+  void PaintCell() override;
+};
+
+// Its items first only in the classic footer look; its separator line and
+// border instead of the cell's borders.
+class TkvGridFooterPainter : public TkvGridColumnContainerPainter {
+  DECLARE_CLASS(TkvGridFooterPainter, TkvGridColumnContainerPainter)
+ public:
+  using TkvGridColumnContainerPainter::TkvGridColumnContainerPainter;
+  bool PaintItemsFirst() override;
+  void DrawBorders() override;
+};
+
+// One column header: the look-and-feel face in the cell's state (normal on
+// any canvas but the view's own), its areas, and the pressed inversion.
+class TkvGridColumnHeaderPainter : public TkvCustomGridCellPainter {
+  DECLARE_CLASS(TkvGridColumnHeaderPainter, TkvCustomGridCellPainter)
+ public:
+  using TkvCustomGridCellPainter::TkvCustomGridCellPainter;
+  TkvGridColumnHeaderViewInfo* HeaderViewInfo() const;
+  TkvLookAndFeelPainterClass LookAndFeelPainter() const;
+
+  // The face draws the borders.
+  void DrawBorders() override {}
+  bool ExcludeFromClipAfterPaint() override { return true; }
+  void PaintCell() override;
+
+  virtual void PaintAreas();
+  virtual void PaintPressed();
+
+ protected:
+  void DrawContent() override;
+  bool OnOwnCanvas() const;
+  bool ShowsPressed();
+  TkvButtonState ButtonState();
+};
+
+// A footer cell's look-and-feel face.
+class TkvGridFooterCellPainter : public TkvGridColumnHeaderPainter {
+  DECLARE_CLASS(TkvGridFooterCellPainter, TkvGridColumnHeaderPainter)
+ public:
+  using TkvGridColumnHeaderPainter::TkvGridColumnHeaderPainter;
+
+ protected:
+  void DrawContent() override;
+};
+
+// An area of a column header; it leaves the clip region after painting.
+class TkvGridColumnHeaderAreaPainter : public TkvCustomGridCellPainter {
+  DECLARE_CLASS(TkvGridColumnHeaderAreaPainter, TkvCustomGridCellPainter)
+ public:
+  using TkvCustomGridCellPainter::TkvCustomGridCellPainter;
+  TkvGridColumnHeaderAreaViewInfo* AreaViewInfo() const;
+  TkvLookAndFeelPainterClass LookAndFeelPainter() const;
+  bool ExcludeFromClipAfterPaint() override { return true; }
+
+ protected:
+  // The header's face is under it already.
+  void DrawContent() override {}
+};
+
+class TkvGridColumnHeaderSortingMarkPainter : public TkvGridColumnHeaderAreaPainter {
+  DECLARE_CLASS(TkvGridColumnHeaderSortingMarkPainter, TkvGridColumnHeaderAreaPainter)
+ public:
+  using TkvGridColumnHeaderAreaPainter::TkvGridColumnHeaderAreaPainter;
+
+ protected:
+  void DrawContent() override;
+};
+
+class TkvGridColumnHeaderFilterButtonPainter : public TkvGridColumnHeaderAreaPainter {
+  DECLARE_CLASS(TkvGridColumnHeaderFilterButtonPainter, TkvGridColumnHeaderAreaPainter)
+ public:
+  using TkvGridColumnHeaderAreaPainter::TkvGridColumnHeaderAreaPainter;
+
+ protected:
+  void DrawContent() override;
+};
+
+// The column's header glyph at the area's top-left, transparent.
+class TkvGridColumnHeaderGlyphPainter : public TkvGridColumnHeaderAreaPainter {
+  DECLARE_CLASS(TkvGridColumnHeaderGlyphPainter, TkvGridColumnHeaderAreaPainter)
+ public:
+  using TkvGridColumnHeaderAreaPainter::TkvGridColumnHeaderAreaPainter;
+
+ protected:
+  void DrawContent() override;
+};
+
+// The indicator column: its items first when the look shows indicator
+// images, inside its bounds, which leave the clip region afterwards.
+class TkvGridIndicatorPainter : public TkvCustomGridCellPainter {
+  DECLARE_CLASS(TkvGridIndicatorPainter, TkvCustomGridCellPainter)
+ public:
+  using TkvCustomGridCellPainter::TkvCustomGridCellPainter;
+  TkvGridIndicatorViewInfo* IndicatorViewInfo() const;
+  bool ExcludeFromClipAfterPaint() override { return true; }
+  void PaintCell() override;
+  virtual void PaintItems();
+};
+
+class TkvCustomGridIndicatorItemPainter : public TkvCustomGridCellPainter {
+  DECLARE_CLASS(TkvCustomGridIndicatorItemPainter, TkvCustomGridCellPainter)
+ public:
+  using TkvCustomGridCellPainter::TkvCustomGridCellPainter;
+  TkvCustomGridIndicatorItemViewInfo* ItemViewInfo() const;
+  TkvLookAndFeelPainterClass LookAndFeelPainter() const;
+  bool ExcludeFromClipAfterPaint() override { return true; }
+};
+
+// A header face without text; under quick customization the glyph of five
+// lines in the text colour; pressed, the header inversion.
+class TkvGridIndicatorHeaderItemPainter : public TkvCustomGridIndicatorItemPainter {
+  DECLARE_CLASS(TkvGridIndicatorHeaderItemPainter, TkvCustomGridIndicatorItemPainter)
+ public:
+  using TkvCustomGridIndicatorItemPainter::TkvCustomGridIndicatorItemPainter;
+  void DrawBorders() override {}
+  void PaintCell() override;
+
+ protected:
+  void DrawContent() override;
+  void DrawQuickCustomizationGlyph();
+};
+
+// The look-and-feel indicator image of the row's kind.
+class TkvGridIndicatorRowItemPainter : public TkvCustomGridIndicatorItemPainter {
+  DECLARE_CLASS(TkvGridIndicatorRowItemPainter, TkvCustomGridIndicatorItemPainter)
+ public:
+  using TkvCustomGridIndicatorItemPainter::TkvCustomGridIndicatorItemPainter;
+  void DrawBorders() override {}
+
+ protected:
+  void DrawContent() override;
+};
+
+// The footer's separator and border beside the footer.
+class TkvGridIndicatorFooterItemPainter : public TkvCustomGridIndicatorItemPainter {
+  DECLARE_CLASS(TkvGridIndicatorFooterItemPainter, TkvCustomGridIndicatorItemPainter)
+ public:
+  using TkvCustomGridIndicatorItemPainter::TkvCustomGridIndicatorItemPainter;
+  void DrawBorders() override;
 };
 
 // ---------------------------------------------------------------------------

@@ -273,8 +273,11 @@ class TkvGridColumnContainerViewInfo : public TkvCustomGridPartViewInfo {
   void Offset(int ADeltaX, int ADeltaY) override;
   TkvCustomGridHitTest* GetHitTest(const TPoint& P) override;
   void ResetParams() override;
+  TkvCustomGridCellPainterClass GetPainterClass() override;
 
  protected:
+  // Its painter paints the items that were made, and only those.
+  friend class TkvGridColumnContainerPainter;
   // Frees the items; the next GetItem makes them anew.
   void ClearItems();
   // The items made so far (nil where none was asked for).
@@ -327,6 +330,7 @@ class TkvGridColumnHeaderAreaViewInfo : public TkvCustomGridViewCellViewInfo {
 
   TkvAlignmentVert GetAlignmentVert() override { return vaCenter; }
   TkvCanvas* GetCanvas() override;
+  TkvCustomGridCellPainterClass GetPainterClass() override;
   bool IsOwnHitTest(TkvCustomGridHitTest* AHitTest) override;
   void InitHitTest(TkvCustomGridHitTest* AHitTest) override;
 
@@ -377,6 +381,7 @@ class TkvGridColumnHeaderFilterButtonViewInfo : public TkvGridColumnHeaderAreaVi
   int CalculateHeight() override;
   int CalculateWidth() override;
   TClass GetHitTestClass() override;
+  TkvCustomGridCellPainterClass GetPainterClass() override;
   bool GetVisible() override;
   void CalculateIn(TRect& ATextAreaBounds) override;
 };
@@ -389,6 +394,7 @@ class TkvGridColumnHeaderSortingMarkViewInfo : public TkvGridColumnHeaderAreaVie
   int CalculateHeight() override;
   int CalculateWidth() override;
   TClass GetHitTestClass() override { return nullptr; }
+  TkvCustomGridCellPainterClass GetPainterClass() override;
 };
 
 class TkvGridColumnHeaderGlyphViewInfo : public TkvGridColumnHeaderAreaViewInfo {
@@ -400,6 +406,7 @@ class TkvGridColumnHeaderGlyphViewInfo : public TkvGridColumnHeaderAreaViewInfo 
   int CalculateHeight() override;
   int CalculateWidth() override;
   TClass GetHitTestClass() override { return nullptr; }
+  TkvCustomGridCellPainterClass GetPainterClass() override;
 };
 
 // ---------------------------------------------------------------------------
@@ -458,6 +465,7 @@ class TkvGridColumnHeaderViewInfo : public TkvCustomGridViewCellViewInfo {
   int GetBorderWidth(TkvBorder ABorder) override;
   void GetClipBounds(TRect& R) override;
   TClass GetHitTestClass() override { return TkvGridColumnHeaderHitTest::StaticClass(); }
+  TkvCustomGridCellPainterClass GetPainterClass() override;
   void InitHitTest(TkvCustomGridHitTest* AHitTest) override;
   bool GetHotTrack() override;
   bool GetMultiLine() override;
@@ -574,6 +582,7 @@ class TkvGridHeaderViewInfo : public TkvGridColumnContainerViewInfo, public IkvG
   int CalculateHeight() override;
   int CalculateWidth() override;
   TClass GetHitTestClass() override { return TkvGridHeaderHitTest::StaticClass(); }
+  TkvCustomGridCellPainterClass GetPainterClass() override;
   void GetViewParams(TkvViewParams& AParams) override;
   bool GetVisible() override;
   TBitmap* GetBackgroundBitmap() override;
@@ -621,6 +630,7 @@ class TkvGridGroupByBoxViewInfo : public TkvGridColumnContainerViewInfo {
   bool IsHorzScrollable() override { return false; }
   int CalculateHeight() override;
   TClass GetHitTestClass() override { return TkvGridGroupByBoxHitTest::StaticClass(); }
+  TkvCustomGridCellPainterClass GetPainterClass() override;
   void GetViewParams(TkvViewParams& AParams) override;
   bool GetVisible() override;
   TBitmap* GetBackgroundBitmap() override;
@@ -658,6 +668,7 @@ class TkvGridFooterCellViewInfo : public TkvGridColumnHeaderViewInfo {
   TkvBorders GetBorders() override { return kvAllBorders; }
   int GetBorderWidth(TkvBorder ABorder) override;
   TClass GetHitTestClass() override;
+  TkvCustomGridCellPainterClass GetPainterClass() override;
   void InitHitTest(TkvCustomGridHitTest* AHitTest) override;
   bool GetHotTrack() override { return false; }
   void GetText(String& AText) override;
@@ -888,7 +899,7 @@ class TkvGridIndicatorViewInfo : public TkvCustomGridViewCellViewInfo {
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   TkvCustomGridHitTest* GetHitTest(const TPoint& P) override;
   void Offset(int ADeltaX, int ADeltaY) override;
-  void Paint(TkvCanvas* ACanvas = nullptr) override;
+  TkvCustomGridCellPainterClass GetPainterClass() override;
 
  private:
   std::vector<TkvCustomGridIndicatorItemViewInfo*> fItems;
@@ -906,6 +917,7 @@ class TkvCustomGridIndicatorItemViewInfo : public TkvCustomGridViewCellViewInfo 
   int CalculateWidth() override { return fIndicator->GetWidth(); }
   bool DoCustomDraw(TkvCanvas* ACanvas) override;
   TClass GetHitTestClass() override { return TkvGridIndicatorHitTest::StaticClass(); }
+  TkvCustomGridCellPainterClass GetPainterClass() override;
   void GetViewParams(TkvViewParams& AParams) override;
   bool HasCustomDraw() override;
 
@@ -932,6 +944,7 @@ class TkvGridIndicatorHeaderItemViewInfo : public TkvCustomGridIndicatorItemView
   void GetHintText(String& AText) override;
   void GetHintTextBounds(const TPoint& AMousePos, TRect& R) override;
   TClass GetHitTestClass() override { return TkvGridIndicatorHeaderHitTest::StaticClass(); }
+  TkvCustomGridCellPainterClass GetPainterClass() override;
   void GetViewParams(TkvViewParams& AParams) override;
 };
 
@@ -951,6 +964,7 @@ class TkvGridIndicatorRowItemViewInfo : public TkvCustomGridIndicatorItemViewInf
 
   TBitmap* GetBackgroundBitmap() override;
   TClass GetHitTestClass() override { return TkvGridRowIndicatorHitTest::StaticClass(); }
+  TkvCustomGridCellPainterClass GetPainterClass() override;
   TkvCustomGridHitTest* GetHitTest(const TPoint& P) override;
   void InitHitTest(TkvCustomGridHitTest* AHitTest) override;
   bool MouseDown(TkvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
@@ -966,5 +980,6 @@ class TkvGridIndicatorFooterItemViewInfo : public TkvCustomGridIndicatorItemView
   TBitmap* GetBackgroundBitmap() override;
   TkvBorders GetBorders() override;
   int GetBorderWidth(TkvBorder ABorder) override;
+  TkvCustomGridCellPainterClass GetPainterClass() override;
   void GetViewParams(TkvViewParams& AParams) override;
 };

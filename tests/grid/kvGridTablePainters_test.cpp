@@ -4,12 +4,14 @@
 // lines as they were.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "grid/kvGridRows.h"
 #include "platform/gui/Gdi.h"
+#include "tests/grid/GridTestPaint.h"
 #include "tests/grid/GridTestTableLayout.h"
 
 namespace {
@@ -39,6 +41,16 @@ struct TablePaintFixture : TableLayoutFixture<> {
   std::vector<TDCRecord> Paint() {
     ClearDCRecords(dc);
     Painter()->PaintView(canvas.get());
+    return GetDCRecords(dc);
+  }
+  // Painted on the canvas the view's cells paint on, as on the screen.
+  std::vector<TDCRecord> PaintOnOwnCanvas() {
+    TCanvas* own = Info()->GetCanvas()->Canvas();
+    const HDC previous = own->HandleAllocated() ? own->Handle() : nullptr;
+    own->SetHandle(dc);
+    ClearDCRecords(dc);
+    Painter()->PaintView(Info()->GetCanvas());
+    own->SetHandle(previous);
     return GetDCRecords(dc);
   }
 };
@@ -113,6 +125,96 @@ TEST_F(TablePaintFixture, APaintThatFailsInARowLeavesTheClipAndNoGatheredLines) 
   int calls = 0;
   for (const TDCRecord& r : Paint()) calls += r.Op == "PolyPolyline";
   EXPECT_EQ(calls, 1);
+}
+
+TEST_F(TablePaintFixture, AGroupByBoxOfThreeColumnsDrawsTwoPairsOfConnectorsInButtonText) {
+  TkvGridColumn* third = NewColumn("Third", 60);
+  Fill(3);
+  view->OptionsView()->SetGroupByBox(true);
+  name->SetGroupIndex(0);
+  note->SetGroupIndex(1);
+  third->SetGroupIndex(2);
+  Layout();
+  auto* box = static_cast<TkvGridGroupByBoxViewInfo*>(Info()->GroupByBoxViewInfo());
+  ASSERT_EQ(box->Count(), 3);
+  std::vector<TRect> expected;
+  for (int i = 0; i < 2; ++i) {
+    TRect vert, horz;
+    box->GetConnectorBounds(i, vert, horz);
+    expected.push_back(vert);
+    expected.push_back(horz);
+  }
+  std::vector<TRect> connectors;
+  for (const TDCRecord& r : Paint()) {
+    if (r.Op != "FillRect" || r.Color != ColorToRGB(clBtnText) || !box->Bounds().Contains(r.Rect.TopLeft())) continue;
+    bool inItem = false;
+    for (int i = 0; i < box->Count(); ++i) inItem = inItem || box->GetItem(i)->Bounds().Contains(r.Rect.TopLeft());
+    if (!inItem) connectors.push_back(r.Rect);
+  }
+  EXPECT_EQ(connectors, expected);
+}
+
+TEST_F(TablePaintFixture, APressedHeaderShowsPressedOnlyOnTheViewsOwnCanvas) {
+  Fill(2);
+  Layout();
+  TkvGridColumnHeaderViewInfo* header = Info()->GetHeaderPart()->GetItem(0);
+  const TRect other = Info()->GetHeaderPart()->GetItem(1)->Bounds();
+  struct Case {
+    const char* what;
+    TkvGridCellState state;
+    bool pressedColumn;
+    bool ownCanvas;
+    bool inverted;
+  };
+  const Case cases[] = {
+      {"normal", gcsNormal, false, true, false},
+      {"pressed", gcsPressed, false, true, true},
+      {"its column the controller's pressed one", gcsNormal, true, true, true},
+      {"pressed, painted on another canvas", gcsPressed, false, false, false},
+  };
+  auto* controller = static_cast<TkvGridTableController*>(view->Controller());
+  for (const Case& c : cases) {
+    controller->SetPressedColumn(c.pressedColumn ? name : nullptr);
+    header = Info()->GetHeaderPart()->GetItem(0);
+    header->SetState(c.state);
+    bool inverted = false, otherInverted = false;
+    // The inversion is a blit of the header onto itself that inverts it.
+    auto inverts = [](const TDCRecord& r, const TRect& R) {
+      return (r.Op == "StretchBlt" || r.Op == "BitBlt") && r.Flags == DSTINVERT && r.Rect == R;
+    };
+    for (const TDCRecord& r : c.ownCanvas ? PaintOnOwnCanvas() : Paint()) {
+      inverted = inverted || inverts(r, header->Bounds());
+      otherInverted = otherInverted || inverts(r, other);
+    }
+    EXPECT_EQ(inverted, c.inverted) << c.what;
+    EXPECT_FALSE(otherInverted) << c.what;
+  }
+}
+
+TEST_F(TablePaintFixture, TheQuickCustomizationGlyphIsFiveLinesTwoPixelsApart) {
+  Fill(2);
+  view->OptionsView()->SetIndicator(true);
+  view->OptionsCustomize()->SetItemsQuickCustomization(true);
+  Layout();
+  auto* indicator = static_cast<TkvGridIndicatorViewInfo*>(Info()->IndicatorViewInfo());
+  ASSERT_GT(indicator->Count(), 0);
+  TkvCustomGridIndicatorItemViewInfo* item = indicator->Items(0);
+  ASSERT_TRUE(dynamic_cast<TkvGridIndicatorHeaderItemViewInfo*>(item));
+  TBitmap bitmap;
+  gridtest::PaintSite(view->GetSite(), bitmap);
+  const TRect r = item->Bounds();
+  const TColorRef ink = ColorToRGB(item->Params().TextColor);
+  const int top = (r.Top + r.Bottom - 9) / 2;
+  for (int line = 0; line < 5; ++line) {
+    const int y = top + 2 * line;
+    SCOPED_TRACE(testing::Message() << "line " << line);
+    EXPECT_EQ(gridtest::PixelAt(bitmap, r.Left + 5, y), ink);
+    EXPECT_EQ(gridtest::PixelAt(bitmap, r.Right - 4, y), ink);
+    EXPECT_NE(gridtest::PixelAt(bitmap, r.Right - 3, y), ink) << "the end point is left out";
+    EXPECT_NE(gridtest::PixelAt(bitmap, r.Left + 4, y), ink);
+    EXPECT_EQ(gridtest::PixelAt(bitmap, r.Left + 3, y) == ink, line % 2 == 0) << "a dot on the first, third, fifth";
+    EXPECT_NE(gridtest::PixelAt(bitmap, r.Left + 6, y + 1), ink) << "a gap between the lines";
+  }
 }
 
 }  // namespace
