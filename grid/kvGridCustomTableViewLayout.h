@@ -563,8 +563,10 @@ class TkvCustomGridTablePainter : public TkvCustomGridPainter {
   // Only while the view's FocusRect option is on.
   void DrawFocusRectAt(const TRect& R, bool AHideWhenUnfocused) override;
 
-  // Not while designing nor over a background bitmap or the no-data text.
-  virtual bool CanScrollByCopy();
+  // Whether the content may move by copying pixels ADeltaY down or ADeltaX
+  // right (one of them 0): not while designing nor over a background bitmap
+  // or the no-data text.
+  virtual bool CanScrollByCopy(int ADeltaY, int ADeltaX);
   // The filter box part, when it shows, leaving the background.
   virtual void DrawFilterBox();
   virtual void DrawNoDataInfoText();

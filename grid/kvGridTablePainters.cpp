@@ -94,3 +94,64 @@ void TkvGridTablePainter::DrawGridLines() {
   SelectObject(dc, previous);
   DeleteObject(pen);
 }
+
+// ---------------------------------------------------------------------------
+// Scrolling by copying pixels
+// ---------------------------------------------------------------------------
+
+namespace {
+
+bool ShowsInfoText(TkvCustomGridRowViewInfo* ARow) {
+  auto* row = dynamic_cast<TkvGridNewItemRowViewInfo*>(ARow);
+  return row && !row->GetInfoText().empty();
+}
+
+}  // namespace
+
+bool TkvGridTablePainter::CanScrollByCopy(int ADeltaY, int ADeltaX) {
+  if (!TkvCustomGridTablePainter::CanScrollByCopy(ADeltaY, ADeltaX)) return false;
+  auto* view = static_cast<TkvGridTableView*>(GridView());
+  TkvGridTableBackgroundBitmaps* bitmaps = view->BackgroundBitmaps();
+  auto bitmap = [bitmaps](int AIndex) { return bitmaps && bitmaps->GetBitmap(AIndex); };
+  if (bitmap(TkvGridTableBackgroundBitmaps::IndexGroup) || bitmap(TkvGridTableBackgroundBitmaps::IndexFooter))
+    return false;
+  if (ADeltaX != 0) {
+    TkvGridRowsViewInfo* rows = GridTableViewInfo()->RecordsViewInfo();
+    if (view->IsMaster() || bitmap(TkvGridTableBackgroundBitmaps::IndexHeader) ||
+        ShowsInfoText(rows->NewItemRowViewInfo()) || ShowsInfoText(rows->FilterRowViewInfo()))
+      return false;
+  }
+  if (ADeltaY != 0)
+    for (int i = 0; i < view->VisibleColumnCount(); ++i)
+      if (view->VisibleColumns(i)->CanCellMerging()) return false;
+  return true;
+}
+
+void TkvGridTablePainter::ScrollVertically(int ADeltaY) {
+  TRect uncovered, scroll;
+  GridTableViewInfo()->GetVertScrollRects(ADeltaY, uncovered, scroll);
+  ScrollSite(0, ADeltaY, scroll, uncovered);
+  if (auto* controller = dynamic_cast<TkvCustomGridTableController*>(Controller())) {
+    TkvGridEditingController* editing = controller->EditingController();
+    if (editing->IsEditing() && editing->Edit() && editing->Edit()->HandleAllocated())
+      RedrawWindow(editing->Edit()->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  }
+}
+
+void TkvGridTablePainter::ScrollHorizontally(int ADeltaX) {
+  TRect uncovered, scroll;
+  GridTableViewInfo()->GetHorzScrollRects(ADeltaX, 0, uncovered, scroll);
+  ScrollSite(ADeltaX, 0, scroll, uncovered);
+  if (TkvGridSite* site = Site()) site->Update();
+}
+
+void TkvGridTablePainter::ScrollSite(int ADeltaX, int ADeltaY, const TRect& AScrollRect, const TRect& AUncoveredRect) {
+  TkvGridSite* site = Site();
+  // The pixels of the scroll rectangle and where they land.
+  TRect moved = AScrollRect, area;
+  OffsetRect(moved, ADeltaX, ADeltaY);
+  UnionRect(area, AScrollRect, moved);
+  site->ScrollContent(ADeltaX, ADeltaY, area);
+  InvalidateViewRect(AUncoveredRect);
+  if (auto* controller = dynamic_cast<TkvCustomGridTableController*>(Controller())) controller->InvalidateFocusedRecord();
+}

@@ -345,6 +345,17 @@ class TkvGridTablePainter : public TkvCustomGridTablePainter {
 
   void PaintContent() override;
   void DrawRecords() override;
+  // The base's rules; in both directions no group or footer background
+  // bitmap; horizontally no master, no header bitmap and no special row
+  // shown with an info text; vertically no column that merges cells.
+  bool CanScrollByCopy(int ADeltaY, int ADeltaX) override;
+  void ScrollRecordsHorizontally(int ADeltaX) override { ScrollHorizontally(ADeltaX); }
+  void ScrollRecordsVertically(int ADeltaY) override { ScrollVertically(ADeltaY); }
+
+  // The site's pixels moved by the view info's scroll rectangle, the
+  // uncovered strip and the focused record repainted.
+  virtual void ScrollVertically(int ADeltaY);
+  virtual void ScrollHorizontally(int ADeltaX);
 
   virtual void PaintFooterPart();
   virtual void PaintGroupByBoxPart();
@@ -357,6 +368,9 @@ class TkvGridTablePainter : public TkvCustomGridTablePainter {
 
  private:
   void PaintPart(TkvCustomGridViewCellViewInfo* APart);
+  // Moves the pixels of AScrollRect by the distance inside the rectangle
+  // they span with where they land.
+  void ScrollSite(int ADeltaX, int ADeltaY, const TRect& AScrollRect, const TRect& AUncoveredRect);
 
   std::unique_ptr<std::vector<TRect>> fGridLineRects;
 };

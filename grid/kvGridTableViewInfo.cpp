@@ -491,7 +491,7 @@ void TkvCustomGridTablePainter::DrawFocusRectAt(const TRect& R, bool AHideWhenUn
   if (options && options->FocusRect()) TkvCustomGridPainter::DrawFocusRectAt(R, AHideWhenUnfocused);
 }
 
-bool TkvCustomGridTablePainter::CanScrollByCopy() {
+bool TkvCustomGridTablePainter::CanScrollByCopy(int, int) {
   TkvCustomGridTableViewInfo* viewInfo = TableViewInfo();
   return !GridView()->ComponentState().Contains(csDesigning) && !viewInfo->GetBackgroundBitmap() &&
          !viewInfo->RecordsViewInfo()->GetContentBackgroundBitmap() && !viewInfo->IsNoDataInfoTextVisible();
@@ -537,7 +537,7 @@ void TkvCustomGridTablePainter::ScrollRecordsVertically(int) {
 void TkvCustomGridTablePainter::ScrollRecordsArea(bool AHorizontally, int ADelta) {
   TkvGridSite* site = Site();
   if (!site || !site->HandleAllocated()) return;
-  if (!CanScrollByCopy()) {
+  if (!CanScrollByCopy(AHorizontally ? 0 : ADelta, AHorizontally ? ADelta : 0)) {
     GridView()->ViewChanged();
     return;
   }

@@ -217,4 +217,73 @@ TEST_F(TablePaintFixture, TheQuickCustomizationGlyphIsFiveLinesTwoPixelsApart) {
   }
 }
 
+TEST_F(TablePaintFixture, TheViewMovesItsPixelsOnlyWhereWhatItDrawsDoesNotDependOnThePlace) {
+  using F = TablePaintFixture;
+  struct Case {
+    const char* what;
+    std::function<void(F&)> set;
+    bool vertically, horizontally;
+  };
+  auto bitmap = [](F& f, int AIndex) {
+    TBitmap b;
+    b.SetSize(4, 4);
+    f.view->BackgroundBitmaps()->SetValue(AIndex, &b);
+  };
+  const Case cases[] = {
+      {"a plain view", [](F&) {}, true, true},
+      {"a column that merges cells", [](F& f) { f.name->Options()->SetCellMerging(true); }, false, true},
+      {"the new item row with its info text", [](F& f) { f.view->NewItemRow()->SetVisible(true); }, true, false},
+      {"the filter row with its info text", [](F& f) { f.view->FilterRow()->SetVisible(true); }, true, false},
+      {"the new item row without an info text",
+       [](F& f) {
+         f.view->NewItemRow()->SetVisible(true);
+         f.view->NewItemRow()->SetInfoText("");
+       },
+       true, true},
+      {"a group background bitmap", [&](F& f) { bitmap(f, TkvGridTableBackgroundBitmaps::IndexGroup); }, false, false},
+      {"a footer background bitmap", [&](F& f) { bitmap(f, TkvGridTableBackgroundBitmaps::IndexFooter); }, false,
+       false},
+      {"a header background bitmap", [&](F& f) { bitmap(f, TkvGridTableBackgroundBitmaps::IndexHeader); }, true,
+       false},
+  };
+  Fill(20);
+  for (const Case& c : cases) {
+    name->Options()->SetCellMerging(false);
+    view->NewItemRow()->SetVisible(false);
+    view->NewItemRow()->SetInfoText("Click here to add a new row");
+    view->FilterRow()->SetVisible(false);
+    for (int i : {TkvGridTableBackgroundBitmaps::IndexGroup, TkvGridTableBackgroundBitmaps::IndexFooter,
+                  TkvGridTableBackgroundBitmaps::IndexHeader})
+      view->BackgroundBitmaps()->SetValue(i, nullptr);
+    c.set(*this);
+    Layout();
+    EXPECT_EQ(Painter()->CanScrollByCopy(-18, 0), c.vertically) << c.what;
+    EXPECT_EQ(Painter()->CanScrollByCopy(0, -10), c.horizontally) << c.what;
+  }
+}
+
+TEST_F(TablePaintFixture, ScrollingByARecordRepaintsTheUncoveredRowOrTheWholeViewWhereItMustNot) {
+  Fill(40);
+  Layout();
+  const HWND site = view->GetSite()->Handle();
+  auto scrolledUpdate = [&](int ATop) {
+    UpdateWindow(site);
+    view->TableController()->SetTopRecordIndex(ATop);
+    TRect update;
+    GetUpdateRect(site, &update, false);
+    return update;
+  };
+  const TRect rows = RowsContent();
+  TRect update = scrolledUpdate(1);
+  EXPECT_LT(update.Height(), rows.Height() / 2) << "the rows uncovered at the bottom";
+  EXPECT_GT(update.Height(), 0);
+  update = scrolledUpdate(0);
+  EXPECT_LT(update.Height(), rows.Height() / 2) << "and at the top upwards";
+
+  name->Options()->SetCellMerging(true);
+  Layout();
+  update = scrolledUpdate(1);
+  EXPECT_GE(update.Height(), rows.Height()) << "merged cells are laid out anew";
+}
+
 }  // namespace
