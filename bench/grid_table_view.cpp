@@ -11,11 +11,22 @@
 // integer keys grouped until the first screen of group rows is painted,
 // against std::sort of the keys ("group first screen"); and a text column's
 // filter popup dropped down and a value chosen in it ("filter drop-down",
-// "filter chosen"). The fastest of several runs counts. Prints the ratios.
+// "filter chosen"). Painting: the first screen of cells and grid lines laid
+// out and painted through the site's window against plain painter calls on
+// an image drawing the same cells and lines from a vector ("table first
+// screen"), over 1,000,000 and over 1,000 records, a scroll by one line against the floor moving its image up a row
+// and drawing the row uncovered ("line scroll"), and a page and a thumb
+// scroll against the first screen. The fastest of several runs counts.
+// Prints the ratios.
+#include <QFont>
+#include <QImage>
+#include <QLine>
+#include <QPainter>
 #include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -29,6 +40,8 @@
 #include "grid/kvGridTableView.h"
 #include "grid/kvGridUnits.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/GdiQt_p.h"
 #include "platform/gui/GuiRuntime.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -407,6 +420,173 @@ void FilterPopup() {
   std::printf("filter chosen: ratio %.2f (goal: at most 2)\n", chosen / scan);
 }
 
+// ---------------------------------------------------------------------------
+// Painting
+// ---------------------------------------------------------------------------
+
+// A table view of a text and an integer column without header, its cells
+// and grid lines only, painted through its site's window as on the screen.
+// Screens measured in a row show records not painted before.
+constexpr int kScreens = 20;
+
+struct TPaintGrid : TScreenGrid {
+  int records = 0;
+  int screen = 0;
+
+  explicit TPaintGrid(int ARecords) : records(ARecords) {
+    view->OptionsView()->SetHeader(false);
+    for (TkvValueTypeClass type : {TkvValueTypeClass(TkvStringValueType::StaticClass()),
+                                   TkvValueTypeClass(TkvIntegerValueType::StaticClass())})
+      AddColumn(type)->SetWidth(300);
+    Load(view->DataController(), ARecords);
+    Show();
+  }
+
+  TkvGridTableViewInfo* Info() const { return static_cast<TkvGridTableViewInfo*>(view->ViewInfo()); }
+  TkvCustomGridTableController* Controller() const { return view->TableController(); }
+  int Rows() const { return Info()->RecordsViewInfo()->PartVisibleCount(); }
+  void Flush() { UpdateWindow(view->GetSite()->Handle()); }
+  // The middle of a large view, the start of a small one.
+  int FirstTop() const { return records >= 4 * kScreens * 50 ? records / 2 : 0; }
+  int NextTop() {
+    const int top = FirstTop() + screen * 50;
+    screen = (screen + 1) % kScreens;
+    return top;
+  }
+  // Laid out anew and painted whole at a top no screen showed.
+  void FirstScreen() {
+    Controller()->SetTopRecordIndexChecked(NextTop());
+    grid->LayoutChanged();
+    view->GetSite()->Invalidate();
+    Flush();
+  }
+  void LineDown() {
+    Controller()->SetTopRecordIndexChecked(Controller()->TopRecordIndex() + 1);
+    Flush();
+  }
+  void PageDown() {
+    Controller()->ScrollPageDown();
+    Flush();
+  }
+  // The thumb dragged far away.
+  void Thumb() {
+    Controller()->SetTopRecordIndexChecked(NextTop() + records / 5);
+    Flush();
+  }
+};
+
+// The floor: plain painter calls on an image drawing the cells and grid
+// lines the view laid out, from a vector.
+struct TPaintFloor {
+  struct TCell {
+    QRect fill, text;
+    int column;
+  };
+  explicit TPaintFloor(TPaintGrid& AGrid) : image(780, 760, QImage::Format_RGB32) {
+    image.fill(Qt::white);
+    TkvGridRowsViewInfo* rows = AGrid.Info()->RecordsViewInfo();
+    TkvGridTableDataCellViewInfo* first = nullptr;
+    for (int i = 0; i < rows->PartVisibleCount(); ++i) {
+      auto* row = dynamic_cast<TkvGridDataRowViewInfo*>(rows->RowItems(i));
+      if (!row) continue;
+      for (int c = 0; c < row->CellCount(); ++c) {
+        TkvGridDataCellViewInfo* cell = row->Cells(c);
+        if (!cell || !cell->Calculated()) continue;
+        if (!first) first = cell;
+        TRect content;
+        cell->GetContentBounds(content);
+        const TRect text(content.Left + 2, content.Top + 1, content.Right - 2, content.Bottom - 1);
+        cells.push_back({RectToQRect(content), RectToQRect(text), c});
+        for (TkvBorder border : {bRight, bBottom})
+          if (cell->Borders().Contains(border)) {
+            TRect b;
+            cell->GetBorderBounds(border, b);
+            lines.push_back(b.Height() == 1 ? QLine(b.Left, b.Top, b.Right - 1, b.Top)
+                                            : QLine(b.Left, b.Top, b.Left, b.Bottom - 1));
+          }
+      }
+      if (i == 0) rowHeight = row->Bounds().Height();
+    }
+    font = FontToQFont(*first->Params().Font);
+    for (int r = 0; r < (kScreens + 1) * 60; ++r) {
+      texts.push_back(QString::fromUtf8(("Wert " + IntToStr(r % 1000)).c_str()));
+      texts.push_back(QString::number(500000 + r));
+    }
+  }
+  void Cell(QPainter& p, const TCell& ACell, int ARecord) {
+    p.fillRect(ACell.fill, window);
+    p.drawText(ACell.text, Qt::AlignLeft | Qt::AlignVCenter, texts[std::size_t(2 * ARecord + ACell.column)]);
+  }
+  void Lines(QPainter& p, int AFrom) {
+    p.setPen(line);
+    p.drawLines(lines.data() + AFrom, int(lines.size()) - AFrom);
+    p.setPen(text);
+  }
+  void Screen() {
+    const int first = screen * 50;
+    screen = (screen + 1) % kScreens;
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(text);
+    int row = 0, top = cells.empty() ? 0 : cells.front().fill.top();
+    for (const TCell& cell : cells) {
+      if (cell.fill.top() != top) ++row, top = cell.fill.top();
+      Cell(p, cell, first + row);
+    }
+    Lines(p, 0);
+  }
+  // The picture up by a row; the last row's cells and lines drawn anew.
+  void LineDown() {
+    std::memmove(image.bits(), image.constScanLine(rowHeight),
+                 std::size_t(image.bytesPerLine()) * std::size_t(image.height() - rowHeight));
+    QPainter p(&image);
+    p.setFont(font);
+    p.setPen(text);
+    const int lastTop = cells.back().fill.top();
+    for (const TCell& cell : cells)
+      if (cell.fill.top() == lastTop) Cell(p, cell, 7);
+    Lines(p, int(lines.size()) - 3);
+  }
+
+  QImage image;
+  QFont font;
+  QColor window = ColorRefToQColor(ColorToRGB(clWindow));
+  QColor text = ColorRefToQColor(ColorToRGB(clWindowText));
+  QColor line = ColorRefToQColor(ColorToRGB(clBtnShadow));
+  std::vector<TCell> cells;
+  std::vector<QLine> lines;
+  std::vector<QString> texts;
+  int rowHeight = 1;
+  int screen = 0;
+};
+
+void Painting() {
+  constexpr int kLines = 300;
+  TPaintGrid large(1000000);
+  TPaintGrid small(1000);
+  large.FirstScreen();
+  small.FirstScreen();
+  TPaintFloor floor(large);
+  const double first = BestMicroseconds([&] { large.FirstScreen(); }, kScreens);
+  const double firstSmall = BestMicroseconds([&] { small.FirstScreen(); }, kScreens);
+  const double floorFirst = BestMicroseconds([&] { floor.Screen(); }, kScreens);
+  large.FirstScreen();
+  const double line = BestMicroseconds([&] { large.LineDown(); }, kLines);
+  const double floorLine = BestMicroseconds([&] { floor.LineDown(); }, kLines);
+  large.FirstScreen();
+  const double page = BestMicroseconds([&] { large.PageDown(); }, kScreens);
+  const double thumb = BestMicroseconds([&] { large.Thumb(); }, kScreens);
+  std::printf("\none screen of %d rows, %zu cells, %zu grid lines: first screen %.0f us (1,000 records: %.0f us), "
+              "floor %.0f us; line scroll %.0f us, floor %.0f us; page scroll %.0f us; thumb scroll %.0f us\n",
+              large.Rows(), floor.cells.size(), floor.lines.size(), first, firstSmall, floorFirst, line, floorLine,
+              page, thumb);
+  std::printf("table first screen: ratio %.2f (goal: at most 1.5)\n", first / floorFirst);
+  std::printf("table 1,000,000 ÷ 1,000 records: ratio %.2f (goal: at most 1.1)\n", first / firstSmall);
+  std::printf("line scroll: ratio %.2f (goal: at most 1.5)\n", line / floorLine);
+  std::printf("page scroll ÷ first screen: ratio %.2f (goal: at most 1.1)\n", page / first);
+  std::printf("thumb scroll ÷ first screen: ratio %.2f (goal: at most 1.1)\n", thumb / first);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -434,6 +614,7 @@ int main(int argc, char** argv) {
   GroupFirstScreen();
   HeaderSort();
   FilterPopup();
+  Painting();
   units.Finalize();
   FormsFinalization();
   DoneGuiRuntime();
