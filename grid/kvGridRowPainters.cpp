@@ -140,7 +140,11 @@ TkvGridNewItemRowViewInfo* TkvGridNewItemRowPainter::NewItemRowViewInfo() const 
   return static_cast<TkvGridNewItemRowViewInfo*>(ViewInfo());
 }
 
-bool TkvGridNewItemRowPainter::HasCellsToPaint() { return !NewItemRowViewInfo()->ShowInfoText(); }
+// Without an info text the (empty) cells show.
+bool TkvGridNewItemRowPainter::HasCellsToPaint() {
+  TkvGridNewItemRowViewInfo* row = NewItemRowViewInfo();
+  return !row->ShowInfoText() || row->GetInfoText().empty();
+}
 
 void TkvGridNewItemRowPainter::PaintCells() {
   if (HasCellsToPaint())
@@ -155,8 +159,6 @@ void TkvGridNewItemRowPainter::PaintInfoText() {
   row->GetContentBounds(content);
   content.Bottom -= row->GetBottomPartHeight();
   if (!row->HasBackgroundBitmap()) Canvas()->FillColor(content, row->Params().Color);
-  const String text = row->GetInfoText();
-  if (text.empty()) return;
   TkvViewParams params;
   row->GetInfoTextParams(params);
   TRect r;
@@ -165,7 +167,7 @@ void TkvGridNewItemRowPainter::PaintInfoText() {
   if (params.Font) Canvas()->SetFont(params.Font);
   Canvas()->GetFont()->SetColor(params.TextColor);
   Canvas()->GetBrush()->SetStyle(bsClear);
-  Canvas()->DrawText(text, r, kvtHCenter | kvtVCenter | kvtSingleLine | kvtEndEllipsis);
+  Canvas()->DrawText(row->GetInfoText(), r, kvtHCenter | kvtVCenter | kvtSingleLine | kvtEndEllipsis);
   Canvas()->GetBrush()->SetStyle(bsSolid);
 }
 

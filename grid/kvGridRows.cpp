@@ -475,6 +475,11 @@ TkvCustomGridCellPainterClass TkvGridNewItemRowViewInfo::GetPainterClass() {
   return TkvGridNewItemRowPainter::StaticClass();
 }
 
+bool TkvGridNewItemRowViewInfo::GetVisible() {
+  TkvGridRowsViewInfo* rows = RowsViewInfo();
+  return rows->NewItemRowViewInfo() == this || rows->FilterRowViewInfo() == this;
+}
+
 bool TkvGridNewItemRowViewInfo::ShowInfoText() {
   TkvCustomGridRecord* record = GridRecord();
   TkvCustomGrid* grid = TableView()->Grid();

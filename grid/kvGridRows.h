@@ -216,6 +216,9 @@ class TkvGridNewItemRowViewInfo : public TkvGridDataRowViewInfo {
 
   bool UsesWholeHeaderWidth() override { return true; }
   TkvCustomGridCellPainterClass GetPainterClass() override;
+  // Shown above the rows while its rows view info holds it, whatever the
+  // rows' count says.
+  bool GetVisible() override;
   // Worked out once.
   int CalculateHeight() override;
   int GetHeight() override;

@@ -286,4 +286,31 @@ TEST_F(TablePaintFixture, ScrollingByARecordRepaintsTheUncoveredRowOrTheWholeVie
   EXPECT_GE(update.Height(), rows.Height()) << "merged cells are laid out anew";
 }
 
+TEST_F(TablePaintFixture, TheNewItemRowShowsItsInfoTextOverAClearedRowAndItsCellsWithoutOne) {
+  Fill(2);
+  view->NewItemRow()->SetVisible(true);
+  for (const String& infoText : {String("Click here to add a new row"), String()}) {
+    SCOPED_TRACE(infoText.empty() ? "no info text" : "an info text");
+    view->NewItemRow()->SetInfoText(infoText);
+    Layout();
+    auto* row = static_cast<TkvGridNewItemRowViewInfo*>(Rows()->NewItemRowViewInfo());
+    ASSERT_NE(row, nullptr);
+    TRect cleared;
+    row->GetContentBounds(cleared);
+    cleared.Bottom -= row->GetBottomPartHeight();
+    bool textDrawn = false, rowCleared = false, cellPainted = false;
+    for (const TDCRecord& r : Paint()) {
+      textDrawn = textDrawn || (r.Op == "DrawText" && r.Text == "Click here to add a new row");
+      rowCleared = rowCleared || (r.Op == "FillRect" && r.Rect == cleared);
+      for (int i = 0; i < row->CellCount(); ++i)
+        if (TkvGridDataCellViewInfo* cell = row->Cells(i); cell && cell->Calculated())
+          cellPainted = cellPainted || (r.Rect.Width() > 0 && cell->Bounds().Contains(r.Rect.TopLeft()) &&
+                                        r.Rect.Bottom <= cell->Bounds().Bottom && r.Rect.Right <= cell->Bounds().Right);
+    }
+    EXPECT_EQ(textDrawn, !infoText.empty());
+    EXPECT_EQ(rowCleared, !infoText.empty());
+    EXPECT_EQ(cellPainted, infoText.empty());
+  }
+}
+
 }  // namespace
