@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -536,11 +537,24 @@ int ScrollWindowEx(HWND wnd, int dx, int dy, const TRect* scroll, const TRect* c
     const TRegionData copied = gdi_detail::Combine(live, moved, RGN_AND);
     QImage& image = Buffer(surface);
     if (!image.isNull() && !copied.IsEmpty()) {
-      const TRect from = live.Box();
-      QImage copy = image.copy(RectToQRect(from));
-      QPainter p(&image);
-      p.setClipRegion(RegionToQRegion(copied));
-      p.drawImage(from.Left + dx, from.Top + dy, copy);
+      const std::vector<TRect> targets = copied.Rects();
+      if (targets.size() == 1 && image.depth() == 32) {
+        // One rectangle moves in place, row by row in the order that reads
+        // each row before it is overwritten.
+        const TRect& to = targets.front();
+        const std::size_t bytes = std::size_t(to.Width()) * 4;
+        for (int i = 0; i < to.Height(); ++i) {
+          const int y = dy > 0 ? to.Bottom - 1 - i : to.Top + i;
+          std::memmove(image.scanLine(y) + std::size_t(to.Left) * 4,
+                       image.constScanLine(y - dy) + std::size_t(to.Left - dx) * 4, bytes);
+        }
+      } else {
+        const TRect from = live.Box();
+        QImage copy = image.copy(RectToQRect(from));
+        QPainter p(&image);
+        p.setClipRegion(RegionToQRegion(copied));
+        p.drawImage(from.Left + dx, from.Top + dy, copy);
+      }
       Touched(surface, copied);
     }
     TRegionData shifted = whole;
