@@ -13,10 +13,11 @@
 namespace {
 
 // A cell as spreadsheet programs read pasted text back: one that holds a TAB,
-// CR or LF would break its line or its row apart, so it goes in double quotes
-// with its own quotes doubled.
+// CR or LF would break its line or its row apart, and one that starts with a
+// double quote would be read as a quoted cell and lose its quotes, so both go
+// in double quotes with their own quotes doubled.
 void AppendClipboardCell(String& AText, const String& ACell) {
-  if (ACell.find_first_of("\t\r\n") == String::npos) {
+  if (ACell.find_first_of("\t\r\n") == String::npos && (ACell.empty() || ACell[0] != '"')) {
     AText += ACell;
     return;
   }

@@ -97,6 +97,8 @@ TEST_F(ServicesFixture, TheClipboardJoinsCellsByTabAndLinesByCrLfWithNoneAfterTh
       {"a cell holding LF and quotes", false, true, 2, false, {{"say \"hi\"\nnow", "x"}},
        "\"say \"\"hi\"\"\nnow\"\tx"},
       {"a quote alone is kept as it is", false, true, 2, false, {{"5\" disk", "x"}}, "5\" disk\tx"},
+      {"a cell starting with a quote", false, true, 2, false, {{"\"Zitat\" folgt", "x"}},
+       "\"\"\"Zitat\"\" folgt\"\tx"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
