@@ -63,6 +63,11 @@ class TkvGridDataController : public TkvDataController {
   void AssignData(TkvCustomDataController* AController);
   // The class an item's data binding is made of.
   TMetaClass const* GetItemDataBindingClass() const;
+  // Grid mode: a buffered provider holds only the records the view's layout
+  // needs (the view info's grid-mode buffer count). The view's controller
+  // asks for it to follow the layout after the rows' height changed; no
+  // provider here buffers, so nothing is done.
+  virtual void SyncGridModeBuffer() {}
 
   // The relation index of the first visible child level of the view's level; -1: none.
   int GetDefaultActiveRelationIndex() const override;
@@ -727,6 +732,11 @@ class TkvCustomGridTableController : public TkvCustomGridController {
   TkvGridTableDataCellViewInfo* PressedCell() const { return fPressedCell; }
   void SetPressedCell(TkvGridTableDataCellViewInfo* Value) { fPressedCell = Value; }
   virtual void ShowEditIfNeeded();
+  // Grid mode: with a buffered provider, the data controller follows the
+  // layout a millisecond later (one request waits at a time), once the view
+  // is laid out; without one nothing happens.
+  void RequestGridModeBufferSync();
+  bool IsGridModeBufferSyncPending() const { return fGridModeSyncPending; }
   // The keys an edit control hands back to the controller.
   virtual bool IsKeyForController(Word Key, TShiftState Shift);
   // The record is newly inserted and untouched, and CancelOnExit is on.
@@ -789,6 +799,9 @@ class TkvCustomGridTableController : public TkvCustomGridController {
   void ScrollTimerHandler(TObject* Sender);
   Byte fScrollDirection = kvgsdNone;
   std::unique_ptr<TkvTimer> fScrollTimer;
+  bool fGridModeSyncPending = false;
+  std::unique_ptr<TkvTimer> fGridModeSyncTimer;
+  void GridModeSyncTimerHandler(TObject* Sender);
 };
 
 // ---------------------------------------------------------------------------

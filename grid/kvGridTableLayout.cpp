@@ -788,6 +788,13 @@ void TkvGridTableViewInfo::BeforeCalculating() {
   if (CanChangeSiteVisibility() && RecordsViewInfo()) fPrevDataRowHeight = RecordsViewInfo()->DataRowHeight();
 }
 
+void TkvGridTableViewInfo::AfterCalculating() {
+  // A buffered provider holds a screen of rows: their height decides how many.
+  if (CanChangeSiteVisibility() && RecordsViewInfo() && RecordsViewInfo()->DataRowHeight() != fPrevDataRowHeight)
+    if (TkvCustomGridTableController* controller = Controller()) controller->RequestGridModeBufferSync();
+  TkvCustomGridTableViewInfo::AfterCalculating();
+}
+
 void TkvGridTableViewInfo::CalculateContent() {
   RecreateViewInfos();
   CalculateParts();
@@ -859,8 +866,12 @@ int TkvGridTableViewInfo::GetRecordsPageSize() {
 }
 
 int TkvGridTableViewInfo::GetGridModeBufferCount() {
-  const int rowHeight = RecordsViewInfo()->DataRowHeight();
-  if (rowHeight <= 0) return 0;
+  const int rowHeight = RecordsViewInfo() ? RecordsViewInfo()->DataRowHeight() : 0;
+  if (rowHeight <= 0) {
+    // Not laid out yet: the buffer follows once the rows have a height.
+    if (TkvCustomGridTableController* controller = Controller()) controller->RequestGridModeBufferSync();
+    return 0;
+  }
   return GetSystemMetrics(SM_CYSCREEN) / rowHeight + 2;
 }
 

@@ -24,6 +24,7 @@ const char* const kvSDeleteSelectedRecordsQuestion = "Delete all selected record
 const char* const kvSDeleteConfirmationCaption = "Confirm";
 
 constexpr Cardinal kPullFocusingScrollInterval = 50;
+constexpr Cardinal kGridModeSyncInterval = 1;
 
 using TViewLink = TWeakRef<TkvCustomGridView>;
 
@@ -251,6 +252,26 @@ void TkvCustomGridTableController::SetTopRecordIndex(int AValue) {
 void TkvCustomGridTableController::ViewInfoCalculating() { EditingController()->ResetEditPlacement(); }
 
 void TkvCustomGridTableController::ViewInfoCalculated() { EditingController()->PlaceEdit(); }
+
+void TkvCustomGridTableController::RequestGridModeBufferSync() {
+  if (fGridModeSyncPending || !DataController()->IsProviderBuffered()) return;
+  if (!fGridModeSyncTimer) {
+    fGridModeSyncTimer.reset(new TkvTimer(nullptr));
+    fGridModeSyncTimer->SetEnabled(false);
+    fGridModeSyncTimer->SetInterval(kGridModeSyncInterval);
+    fGridModeSyncTimer->SetOnTimer(TNotifyEvent(this, &TkvCustomGridTableController::GridModeSyncTimerHandler));
+  }
+  fGridModeSyncPending = true;
+  fGridModeSyncTimer->SetEnabled(true);
+}
+
+void TkvCustomGridTableController::GridModeSyncTimerHandler(TObject*) {
+  fGridModeSyncTimer->SetEnabled(false);
+  fGridModeSyncPending = false;
+  TkvCustomGridViewInfo* info = ViewInfo();
+  if (!info || !info->IsReady() || !info->HasBounds()) return;
+  if (auto* data = dynamic_cast<TkvGridDataController*>(DataController())) data->SyncGridModeBuffer();
+}
 
 void TkvCustomGridTableController::SetTopRecordIndexChecked(int AValue) {
   CheckTopRecordIndex(AValue);

@@ -355,6 +355,8 @@ class TkvGridTableViewInfo : public TkvCustomGridTableViewInfo, public IkvGridTa
   void DestroyViewInfos(bool ARecreating) override;
   void RecreateViewInfos() override;
   void BeforeCalculating() override;
+  // A buffered provider is synchronised when the data rows' height changed.
+  void AfterCalculating() override;
   void CalculateContent() override;
   void GetClientBounds(TRect& R) override;
   void CalculateHeight(Integer AMaxSize, Integer& AHeight, bool& AFullyVisible) override;

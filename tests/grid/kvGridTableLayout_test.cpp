@@ -7,12 +7,14 @@
 #include <climits>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "editors/kvTextEdit.h"
 #include "grid/kvGrid.h"
 #include "grid/kvGridLevel.h"
 #include "grid/kvGridRows.h"
 #include "grid/kvGridTableView.h"
+#include "platform/rtl/SysUtils.h"
 #include "tests/grid/GridTestTableLayout.h"
 
 namespace {
@@ -199,6 +201,105 @@ TEST_F(RowsLayoutFixture, TheGridModeBufferHoldsAScreenOfRowsAndThePageWholeRows
   EXPECT_EQ(Info()->RoundHeight(10, 0), 20) << "never below one row";
   EXPECT_EQ(Info()->RoundHeight(10000, 2), 42 * 20) << "no more rows than records and the extra ones";
   EXPECT_EQ(Info()->GetHeightForRecords(2), 40);
+}
+
+// A provider that holds only part of the records once a test says so, and
+// a data controller that notes each synchronisation with the buffer count
+// the layout asks for then.
+class TBufferingProvider : public TkvCustomDataProvider {
+  DECLARE_CLASS(TBufferingProvider, TkvCustomDataProvider)
+ public:
+  using TkvCustomDataProvider::TkvCustomDataProvider;
+  bool buffered = false;
+  bool IsBuffered() const override { return buffered; }
+};
+IMPLEMENT_CLASS(TBufferingProvider)
+
+class TBufferingDataController : public TkvGridDataController {
+  DECLARE_CLASS(TBufferingDataController, TkvGridDataController)
+ public:
+  explicit TBufferingDataController(TComponent* AOwner) : TkvGridDataController(AOwner) { RecreateProvider(); }
+  TkvCustomDataProviderClass GetDataProviderClass() const override { return TBufferingProvider::StaticClass(); }
+  std::vector<int> syncs;
+  void SyncGridModeBuffer() override {
+    syncs.push_back(static_cast<TkvCustomGridTableViewInfo*>(GetGridView()->ViewInfo())->GetGridModeBufferCount());
+  }
+  void SetBuffered(bool Value) { static_cast<TBufferingProvider*>(Provider())->buffered = Value; }
+};
+IMPLEMENT_CLASS(TBufferingDataController)
+
+class TBufferingView : public TkvGridTableView {
+  DECLARE_CLASS(TBufferingView, TkvGridTableView)
+ public:
+  TBufferingView(TkvControl* AGrid, bool AAssignOwner) : TkvGridTableView(AGrid, AAssignOwner, Classes()) {}
+  static TkvGridViewClasses Classes() {
+    TkvGridViewClasses classes = DefaultClasses();
+    classes.DataController = TBufferingDataController::StaticClass();
+    return classes;
+  }
+  TBufferingDataController* Data() const { return static_cast<TBufferingDataController*>(DataController()); }
+};
+IMPLEMENT_CLASS(TBufferingView)
+
+struct GridModeFixture : TableLayoutFixture<TBufferingView> {
+  TManualClock clock;
+  void SetUp() override {
+    TableLayoutFixture<TBufferingView>::SetUp();
+    SetClock(&clock);
+    view->OptionsView()->SetGroupByBox(false);
+    view->OptionsView()->SetHeader(false);
+    Fill(40);
+    Layout();
+  }
+  void TearDown() override {
+    TableLayoutFixture<TBufferingView>::TearDown();
+    SetClock(nullptr);
+  }
+  void Advance(UInt64 AMs) {
+    clock.Advance(AMs);
+    Application->ProcessMessages();
+  }
+  bool Pending() const {
+    return static_cast<TkvCustomGridTableController*>(view->Controller())->IsGridModeBufferSyncPending();
+  }
+};
+
+TEST_F(GridModeFixture, ABufferedProviderFollowsTheRowHeightAMillisecondAfterTheLayout) {
+  // Not buffered: a new row height asks nothing of the data controller.
+  view->OptionsView()->SetDataRowHeight(30);
+  Layout();
+  EXPECT_FALSE(Pending());
+  Advance(5);
+  EXPECT_TRUE(view->Data()->syncs.empty());
+
+  view->Data()->SetBuffered(true);
+  view->OptionsView()->SetDataRowHeight(20);
+  Layout();
+  EXPECT_TRUE(Pending());
+  // Another height before the tick waits for the same one.
+  view->OptionsView()->SetDataRowHeight(24);
+  Layout();
+  EXPECT_TRUE(view->Data()->syncs.empty()) << "deferred";
+  Advance(1);
+  EXPECT_FALSE(Pending());
+  EXPECT_EQ(view->Data()->syncs, (std::vector<int>{768 / 24 + 2}));
+
+  // A layout that keeps the height leaves the buffer as it is.
+  grid->SetBounds(0, 0, 400, grid->Height() + 50);
+  Layout();
+  EXPECT_FALSE(Pending());
+  Advance(5);
+  EXPECT_EQ(view->Data()->syncs.size(), 1u);
+
+  // Asked before the rows have a height, the layout answers 0 and the buffer
+  // follows once the view is laid out.
+  view->ViewInfo()->RecreateViewInfos();
+  EXPECT_EQ(Info()->GetGridModeBufferCount(), 0);
+  EXPECT_TRUE(Pending());
+  Layout();
+  Advance(1);
+  EXPECT_EQ(view->Data()->syncs, (std::vector<int>{768 / 24 + 2, 768 / 24 + 2}));
+  EXPECT_FALSE(Pending());
 }
 
 TEST_F(RowsLayoutFixture, TheScrollRectanglesLeaveAStripAsWideAsTheDelta) {
