@@ -192,7 +192,7 @@ bool TkvGridViewChange::GetCoveringKeys(TkvGridChangeKeys& AKeys) {
 void TkvGridControlFocusChange::Execute() {
   // What shows the control focus (the focused cell's look) is repainted.
   TkvCustomGridView* view = View();
-  if (view && view->IsLayoutAllowed() && view->GetSite()) view->GetSite()->Invalidate();
+  if (view && view->IsLayoutAllowed() && view->Controller()) view->Controller()->ControlFocusChanged();
 }
 
 bool TkvGridDragOpenInfoTab::SameAs(TkvCustomGridDragOpenInfo* AInfo) {
@@ -213,6 +213,15 @@ TkvCustomGridHandler* TkvCustomGridHandlerMeta::Create(TkvCustomGrid* AGrid) con
 TkvGridController::TkvGridController(TkvCustomGrid* AGrid) : TkvCustomGridHandler(AGrid) {}
 
 TkvGridController::~TkvGridController() { StopDragOpen(); }
+
+TkvCustomGridDesignController* TkvGridController::DesignController() {
+  if (!fDesignController && Grid()->IsDesigning()) fDesignController.reset(GetDesignControllerClass()->Create(Grid()));
+  return fDesignController.get();
+}
+
+TkvCustomGridDesignControllerClass TkvGridController::GetDesignControllerClass() const {
+  return TkvGridDesignController::StaticClass();
+}
 
 void TkvGridController::ControlFocusChanged() { Grid()->AddChange(new TkvGridControlFocusChange(Grid()->FocusedView())); }
 

@@ -153,6 +153,9 @@ class TkvGridController : public TkvCustomGridHandler {
   explicit TkvGridController(TkvCustomGrid* AGrid);
   ~TkvGridController() override;
 
+  // Only while the grid is designed: made then on first use.
+  TkvCustomGridDesignController* DesignController();
+  virtual TkvCustomGridDesignControllerClass GetDesignControllerClass() const;
   virtual void CancelMode() {}
   // Queues a control-focus change for the focused view.
   virtual void ControlFocusChanged();
@@ -179,6 +182,7 @@ class TkvGridController : public TkvCustomGridHandler {
 
   std::unique_ptr<TkvCustomGridDragOpenInfo> fDragOpenInfo;
   TkvTimer* fDragOpenTimer = nullptr;
+  std::unique_ptr<TkvCustomGridDesignController> fDesignController;
 };
 
 class TkvGridPainter : public TkvCustomGridHandler {

@@ -293,9 +293,7 @@ int TkvCustomGridCellViewInfo::GetBestFitWidth() {
 TkvCustomGridHitTest* TkvCustomGridCellViewInfo::GetHitTest(const TPoint& P) {
   const TClass hitTestClass = GetHitTestClass();
   if (!CanHitTest() || !HasHitTestPoint(P) || !hitTestClass) return nullptr;
-  TkvCustomGridHitTest* hitTest = FindSharedHitTest(hitTestClass);
-  if (!hitTest) hitTest = AddSharedHitTest(static_cast<TkvCustomGridHitTest*>(hitTestClass->NewInstance()));
-  hitTest->HitTestPos = P;
+  TkvCustomGridHitTest* hitTest = GetSharedHitTest(hitTestClass, P);
   InitHitTest(hitTest);
   return hitTest;
 }
@@ -355,14 +353,13 @@ void TkvCustomGridCellViewInfo::SetState(TkvGridCellState AValue) {
 }
 
 void TkvCustomGridCellViewInfo::SetHitTest(TkvCustomGridHitTest* AHitTest) {
-  if (fHitTest == AHitTest) {
-    if (AHitTest) AHitTest->HitViewInfo = this;
-    return;
+  if (fHitTest != AHitTest) {
+    TkvCustomGridHitTest* previous = fHitTest;
+    fHitTest = AHitTest;
+    if (previous && previous->fHitViewInfo == this) previous->fHitViewInfo = nullptr;
   }
-  TkvCustomGridHitTest* previous = fHitTest;
-  fHitTest = AHitTest;
-  if (previous && previous->HitViewInfo == this) previous->HitViewInfo = nullptr;
-  if (AHitTest) AHitTest->HitViewInfo = this;
+  // The hit test may have been refilled for another cell meanwhile.
+  if (AHitTest && AHitTest->fHitViewInfo != this) AHitTest->SetHitViewInfo(this);
 }
 
 void TkvCustomGridCellViewInfo::EnsureParams() {
@@ -513,9 +510,7 @@ void TkvCustomGridViewCellViewInfo::AfterCalculateBounds(TRect& ABounds) {
   const TPoint mouse = fGridViewInfo->MousePos();
   if (!site || !site->HandleAllocated() || !fGridViewInfo->CanChangeSiteVisibility() || !Bounds().Contains(mouse))
     return;
-  TkvCustomGridHitTest* hitTest = FindSharedHitTest(GetHitTestClass());
-  if (!hitTest) hitTest = AddSharedHitTest(static_cast<TkvCustomGridHitTest*>(GetHitTestClass()->NewInstance()));
-  hitTest->HitTestPos = mouse;
+  TkvCustomGridHitTest* hitTest = GetSharedHitTest(GetHitTestClass(), mouse);
   InitHitTest(hitTest);
   MouseMove(hitTest, TShiftState());
 }

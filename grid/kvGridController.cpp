@@ -11,6 +11,116 @@
 #include "platform/gui/WinUser.h"
 
 IMPLEMENT_CLASS(TkvCustomGridMovingObject)
+IMPLEMENT_CLASS(TkvCustomGridDesignController)
+IMPLEMENT_CLASS(TkvGridDesignController)
+IMPLEMENT_CLASS(TkvGridViewDesignController)
+
+// ---------------------------------------------------------------------------
+// Design controllers
+// ---------------------------------------------------------------------------
+
+namespace {
+IkvGridDesignAssistant* gDesignAssistant = nullptr;
+
+// The item of ACollection's kind at AItem's place in the pattern's summary.
+TkvDataSummaryItem* PatternSummaryItem(TkvDataSummaryItem* AItem, TkvCustomDataController* AClone,
+                                       TkvCustomDataController* APattern) {
+  TkvDataSummary* summary = AClone ? AClone->Summary() : nullptr;
+  TkvDataSummary* patternSummary = APattern ? APattern->Summary() : nullptr;
+  if (!summary || !patternSummary) return nullptr;
+  TCollection* items = AItem->Collection();
+  TCollection* patternItems = nullptr;
+  if (items == summary->FooterSummaryItems()) {
+    patternItems = patternSummary->FooterSummaryItems();
+  } else if (items == summary->DefaultGroupSummaryItems()) {
+    patternItems = patternSummary->DefaultGroupSummaryItems();
+  } else {
+    TkvDataSummaryGroups* groups = summary->SummaryGroups();
+    TkvDataSummaryGroups* patternGroups = patternSummary->SummaryGroups();
+    for (int i = 0; i < groups->Count() && i < patternGroups->Count(); ++i)
+      if (groups->GetItem(i)->SummaryItems() == items) patternItems = patternGroups->GetItem(i)->SummaryItems();
+  }
+  const int index = AItem->Index();
+  if (!patternItems || index < 0 || index >= patternItems->Count()) return nullptr;
+  return dynamic_cast<TkvDataSummaryItem*>(patternItems->Items(index));
+}
+}  // namespace
+
+IkvGridDesignAssistant* GridDesignAssistant() { return gDesignAssistant; }
+
+void SetGridDesignAssistant(IkvGridDesignAssistant* AValue) { gDesignAssistant = AValue; }
+
+TkvCustomGridDesignController* TkvCustomGridDesignControllerMeta::Create(TObject* AOwner) const {
+  if (!fCreate) throw EAbstractError(String("Cannot create an instance of ") + ClassName());
+  return fCreate(AOwner);
+}
+
+bool TkvCustomGridDesignController::IsObjectSelected(TPersistent* AObject) {
+  return gDesignAssistant && AObject && gDesignAssistant->IsObjectSelected(GetDesignObject(AObject));
+}
+
+void TkvCustomGridDesignController::SelectObject(TPersistent* AObject, bool AAddToSelection) {
+  if (gDesignAssistant && AObject) gDesignAssistant->SelectObject(GetDesignObject(AObject), AAddToSelection);
+}
+
+TkvCustomGridDesignController* TkvGridDesignController::CreateFor(TObject* AOwner) {
+  return new TkvGridDesignController(dynamic_cast<TkvCustomGrid*>(AOwner));
+}
+
+TPersistent* TkvGridDesignController::GetDesignObject(TPersistent* AObject) {
+  if (auto* view = dynamic_cast<TkvCustomGridView*>(AObject)) return view->GetPatternView();
+  return AObject;
+}
+
+TkvCustomGridDesignController* TkvGridViewDesignController::CreateFor(TObject* AOwner) {
+  return new TkvGridViewDesignController(dynamic_cast<TkvCustomGridController*>(AOwner));
+}
+
+TPersistent* TkvGridViewDesignController::GetDesignObject(TPersistent* AObject) {
+  return fController ? fController->GetDesignObject(AObject) : AObject;
+}
+
+TkvCustomGridDesignController* TkvCustomGridController::DesignController() {
+  if (!fDesignController && Grid() && Grid()->IsDesigning())
+    fDesignController.reset(GetViewDesignControllerClass()->Create(this));
+  return fDesignController.get();
+}
+
+TkvCustomGridDesignControllerClass TkvCustomGridController::GetViewDesignControllerClass() const {
+  return TkvGridViewDesignController::StaticClass();
+}
+
+TPersistent* TkvCustomGridController::GetDesignObject(TPersistent* APersistent) {
+  TkvCustomGridView* pattern = GridView()->PatternView();
+  if (!pattern || !APersistent) return APersistent;
+  if (APersistent == GridView()) return pattern;
+  if (auto* item = dynamic_cast<TkvDataSummaryItem*>(APersistent))
+    if (TkvDataSummaryItem* patternItem = PatternSummaryItem(item, DataController(), pattern->DataController()))
+      return patternItem;
+  return APersistent;
+}
+
+// ---------------------------------------------------------------------------
+// What the controller hands on to the site
+// ---------------------------------------------------------------------------
+
+bool TkvCustomGridController::IsDragAndDropInProgress() const {
+  TkvGridSite* site = Site();
+  return site && site->DragAndDropState() == ddsInProcess;
+}
+
+void TkvCustomGridController::ControlFocusChanged() {
+  if (TkvGridSite* site = Site()) site->Invalidate();
+}
+
+void TkvCustomGridController::SetScrollBarParams(TScrollBarKind AKind, Integer AMin, Integer AMax, Integer AStep,
+                                                 Integer APage, Integer APos, bool AAllowShow, bool AAllowHide) {
+  if (TkvGridSite* site = Site()) site->SetScrollBarParams(AKind, AMin, AMax, AStep, APage, APos, AAllowShow, AAllowHide);
+}
+
+void TkvCustomGridController::RecalcScrollBars() {
+  if (TkvGridSite* site = Site()) site->UpdateScrollBars();
+}
 
 // ---------------------------------------------------------------------------
 // Mouse dispatch
@@ -18,6 +128,7 @@ IMPLEMENT_CLASS(TkvCustomGridMovingObject)
 
 TkvCustomGridController::~TkvCustomGridController() {
   HideHint();
+  fDesignController.reset();
   delete std::exchange(fHintWindow, nullptr);
   if (TkvCustomGridCustomizationForm* form = std::exchange(fCustomizationForm, nullptr)) {
     form->ControllerGone();
@@ -56,7 +167,7 @@ void TkvCustomGridController::MouseDown(TMouseButton Button, TShiftState Shift, 
   fDoubleClick = Shift.Contains(ssDouble);
   if (!ViewInfo()) return;
   TkvCustomGridHitTest* hitTest = ViewInfo()->GetHitTestAt(X, Y);
-  if (TkvCustomGridCellViewInfo* cell = hitTest->HitViewInfo) cell->MouseDown(hitTest, Button, Shift);
+  if (TkvCustomGridCellViewInfo* cell = hitTest->HitViewInfo()) cell->MouseDown(hitTest, Button, Shift);
 }
 
 void TkvCustomGridController::MouseMove(TShiftState Shift, Integer X, Integer Y) {
@@ -64,7 +175,7 @@ void TkvCustomGridController::MouseMove(TShiftState Shift, Integer X, Integer Y)
   TkvCustomGridHitTest* hitTest = ViewInfo()->GetHitTestAt(X, Y);
   if (TkvCustomGridCellViewInfo* captured = MouseCaptureCell())
     captured->MouseMove(hitTest, Shift);
-  else if (TkvCustomGridCellViewInfo* cell = hitTest->HitViewInfo)
+  else if (TkvCustomGridCellViewInfo* cell = hitTest->HitViewInfo())
     cell->MouseMove(hitTest, Shift);
 }
 
@@ -73,7 +184,7 @@ void TkvCustomGridController::MouseUp(TMouseButton Button, TShiftState Shift, In
   TkvCustomGridHitTest* hitTest = ViewInfo()->GetHitTestAt(X, Y);
   if (TkvCustomGridCellViewInfo* captured = MouseCaptureCell())
     captured->MouseUp(hitTest, Button, Shift);
-  else if (TkvCustomGridCellViewInfo* cell = hitTest->HitViewInfo)
+  else if (TkvCustomGridCellViewInfo* cell = hitTest->HitViewInfo())
     cell->MouseUp(hitTest, Button, Shift);
 }
 

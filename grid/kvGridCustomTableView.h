@@ -575,6 +575,10 @@ class TkvCustomGridTableController : public TkvCustomGridController {
   void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
   bool ProcessDetailDialogChar(TkvCustomGridView* ADetailView, Word ACharCode) override;
   bool ProcessDialogChar(Word ACharCode) override;
+  // The base, then the selection.
+  void ControlFocusChanged() override;
+  // Every record shows.
+  bool IsContentFullyVisible() override;
 
   // The controller's own virtual operations.
   // Around a layout that moves the records without calculating them anew

@@ -140,9 +140,8 @@ bool TkvCustomGridController::StartDragAndDrop(const TPoint& P) {
 }
 
 TkvCustomGridDragAndDropObject* TkvCustomGridController::DragAndDropObject() const {
-  TkvGridSite* site = Site();
-  if (!site || site->DragAndDropState() != ddsInProcess) return nullptr;
-  return dynamic_cast<TkvCustomGridDragAndDropObject*>(site->DragAndDropObject());
+  if (!IsDragAndDropInProgress()) return nullptr;
+  return dynamic_cast<TkvCustomGridDragAndDropObject*>(Site()->DragAndDropObject());
 }
 
 void TkvCustomGridController::BeforePaint() {
@@ -1067,7 +1066,10 @@ int TkvGridRegisteredViews::CompareItems(int Index1, int Index2) const {
 
 TkvGridRegisteredViews* GridRegisteredViews() { return gRegisteredViews; }
 
-void kvGridCustomViewInitialization() { gRegisteredViews = new TkvGridRegisteredViews(); }
+void kvGridCustomViewInitialization() {
+  gRegisteredViews = new TkvGridRegisteredViews();
+  GridHitTests();
+}
 
 void kvGridCustomViewFinalization() {
   delete gRegisteredViews;

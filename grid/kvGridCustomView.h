@@ -94,6 +94,83 @@ class TkvGridViewHandler : public TkvInterfacedPersistent {
   TkvCustomGridView* fGridView;
 };
 
+// ---------------------------------------------------------------------------
+// Design controllers
+// ---------------------------------------------------------------------------
+
+// What a form designer offers the grid while it designs it: the selection of
+// the objects the designer shows. The program holds no designer; one
+// registers here while it runs.
+class IkvGridDesignAssistant {
+ public:
+  virtual ~IkvGridDesignAssistant() = default;
+  virtual bool IsObjectSelected(TPersistent* AObject) = 0;
+  // AAddToSelection keeps what is selected, else AObject replaces it.
+  virtual void SelectObject(TPersistent* AObject, bool AAddToSelection) = 0;
+};
+
+IkvGridDesignAssistant* GridDesignAssistant();
+void SetGridDesignAssistant(IkvGridDesignAssistant* AValue);
+
+class TkvCustomGridDesignController;
+
+class TkvCustomGridDesignControllerMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  // The virtual constructor, with the grid's or the view's controller.
+  TkvCustomGridDesignController* Create(TObject* AOwner) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (requires(TObject* owner) { C::CreateFor(owner); })
+      fCreate = [](TObject* owner) -> TkvCustomGridDesignController* { return C::CreateFor(owner); };
+  }
+
+ private:
+  TkvCustomGridDesignController* (*fCreate)(TObject*) = nullptr;
+};
+using TkvCustomGridDesignControllerClass = const TkvCustomGridDesignControllerMeta*;
+
+// Made only while the grid is designed: translates what the grid shows into
+// its design-time counterparts (a clone view into its pattern) and hands
+// selection requests on to the design assistant, which sees only those.
+class TkvCustomGridDesignController : public TObject {
+  DECLARE_CLASS_META(TkvCustomGridDesignController, TObject, TkvCustomGridDesignControllerMeta)
+ public:
+  TkvCustomGridDesignController() = default;
+  virtual TPersistent* GetDesignObject(TPersistent* AObject) { return AObject; }
+  // False without an assistant.
+  bool IsObjectSelected(TPersistent* AObject);
+  void SelectObject(TPersistent* AObject, bool AAddToSelection);
+};
+
+class TkvGridDesignController : public TkvCustomGridDesignController {
+  DECLARE_CLASS(TkvGridDesignController, TkvCustomGridDesignController)
+ public:
+  explicit TkvGridDesignController(TkvCustomGrid* AGrid) : fGrid(AGrid) {}
+  static TkvCustomGridDesignController* CreateFor(TObject* AOwner);
+  TkvCustomGrid* Grid() const { return fGrid; }
+  // A clone view's pattern.
+  TPersistent* GetDesignObject(TPersistent* AObject) override;
+
+ private:
+  TkvCustomGrid* fGrid;
+};
+
+class TkvGridViewDesignController : public TkvCustomGridDesignController {
+  DECLARE_CLASS(TkvGridViewDesignController, TkvCustomGridDesignController)
+ public:
+  explicit TkvGridViewDesignController(TkvCustomGridController* AController) : fController(AController) {}
+  static TkvCustomGridDesignController* CreateFor(TObject* AOwner);
+  TkvCustomGridController* Controller() const { return fController; }
+  // The view controller's answer.
+  TPersistent* GetDesignObject(TPersistent* AObject) override;
+
+ private:
+  TkvCustomGridController* fController;
+};
+
 // The base of a view's controller: it turns what the view's site receives
 // into actions on the view, shows the hint of a cell whose text does not
 // fit, and starts the grid's own mouse operations.
@@ -103,6 +180,13 @@ class TkvCustomGridController : public TkvGridViewHandler, public IkvMouseTracki
   explicit TkvCustomGridController(TkvCustomGridView* AGridView) : TkvGridViewHandler(AGridView) {}
   // Hides the hint and frees its window.
   ~TkvCustomGridController() override;
+
+  // Only while the grid is designed: made then on first use.
+  TkvCustomGridDesignController* DesignController();
+  virtual TkvCustomGridDesignControllerClass GetViewDesignControllerClass() const;
+  // The design-time counterpart: a clone's pattern view, a clone's summary
+  // item the pattern's at the same place; else APersistent.
+  virtual TPersistent* GetDesignObject(TPersistent* APersistent);
 
   // The mouse left the hint's area (also the end of the mouse tracking).
   void MouseLeave() override { HideHint(); }
@@ -197,6 +281,16 @@ class TkvCustomGridController : public TkvGridViewHandler, public IkvMouseTracki
   virtual void AfterPaint();
   // The site's running operation of the grid's kind; nil when none runs.
   TkvCustomGridDragAndDropObject* DragAndDropObject() const;
+  // The site's operation is in progress.
+  bool IsDragAndDropInProgress() const;
+  // What depends on the control focus (the focused cell's look) is repainted.
+  virtual void ControlFocusChanged();
+  // Whether the view shows all it holds (no scrolling would bring more).
+  virtual bool IsContentFullyVisible() { return true; }
+  // Handed on to the site's scroll bars.
+  void SetScrollBarParams(TScrollBarKind AKind, Integer AMin, Integer AMax, Integer AStep, Integer APage,
+                          Integer APos, bool AAllowShow, bool AAllowHide);
+  void RecalcScrollBars();
 
   // The platform drag of the site, in the drag manager's order: BeforeStartDrag,
   // then StartDrag with the drag object the site made (nil when none is
@@ -241,6 +335,7 @@ class TkvCustomGridController : public TkvGridViewHandler, public IkvMouseTracki
  private:
   void HintCheckTimerHandler(TObject* Sender);
 
+  std::unique_ptr<TkvCustomGridDesignController> fDesignController;
   bool fCustomization = false;
   bool fFocusing = false;
   bool fDoubleClick = false;
@@ -1116,6 +1211,10 @@ class TkvCustomGridHitTest : public TObject {
   DECLARE_CLASS(TkvCustomGridHitTest, TObject)
  public:
   TkvCustomGridHitTest() = default;
+  // The cell it points at forgets it.
+  ~TkvCustomGridHitTest() override;
+  TkvCustomGridHitTest(const TkvCustomGridHitTest&) = delete;
+  TkvCustomGridHitTest& operator=(const TkvCustomGridHitTest&) = delete;
   virtual int GetHitTestCode() const { return -1; }
   virtual TCursor GetCursor() const { return crDefault; }
   // The grid drag-and-drop a press there starts; nil: none.
@@ -1123,7 +1222,14 @@ class TkvCustomGridHitTest : public TObject {
 
   TPoint HitTestPos;
   // The cell at the point; nil where there is none.
-  TkvCustomGridCellViewInfo* HitViewInfo = nullptr;
+  TkvCustomGridCellViewInfo* HitViewInfo() const { return fHitViewInfo; }
+  // Keeps the link mutual: the new cell points at this hit test, the
+  // previous one forgets it when it still points here.
+  void SetHitViewInfo(TkvCustomGridCellViewInfo* AValue);
+
+ private:
+  friend class TkvCustomGridCellViewInfo;
+  TkvCustomGridCellViewInfo* fHitViewInfo = nullptr;
 };
 
 class TkvCustomGridViewHitTest : public TkvCustomGridHitTest {
@@ -1176,6 +1282,28 @@ class TkvGridDetailsSiteTabHitTest : public TkvCustomGridHitTest {
   TControl* Owner = nullptr;
 };
 
+// The process's hit-test objects, one of each class, made on first use. The
+// unit's start-up makes the list and its shutdown frees it with every object.
+class TGridHitTests {
+ public:
+  TGridHitTests() = default;
+  TGridHitTests(const TGridHitTests&) = delete;
+  TGridHitTests& operator=(const TGridHitTests&) = delete;
+
+  TkvCustomGridHitTest* Find(TClass AClass) const;
+  // Takes AHitTest over as the instance of its class.
+  TkvCustomGridHitTest* Add(TkvCustomGridHitTest* AHitTest);
+  // The instance of exactly AClass (a hit-test class with a default
+  // constructor) at P; its other fields keep what they held.
+  TkvCustomGridHitTest* GetSharedHitTest(TClass AClass, const TPoint& P);
+  int Count() const { return static_cast<int>(fItems.size()); }
+
+ private:
+  std::vector<std::unique_ptr<TkvCustomGridHitTest>> fItems;
+};
+
+// The unit's list; made again on first use after the shutdown.
+TGridHitTests* GridHitTests();
 TkvCustomGridHitTest* FindSharedHitTest(TClass AClass);
 // Takes AHitTest over as the instance of its class.
 TkvCustomGridHitTest* AddSharedHitTest(TkvCustomGridHitTest* AHitTest);
@@ -1949,6 +2077,8 @@ class TkvCustomGridCellViewInfo : public TObject,
   void ReleaseBeforeDestruction();
 
  private:
+  // Keeps its end of the link to the cell.
+  friend class TkvCustomGridHitTest;
   void TakeOverPopupOfPredecessor();
   // Becomes the popup's owner, remembering what the destructor can no longer ask.
   void OwnPopup(TkvCustomGridPopup* APopup);

@@ -247,7 +247,7 @@ TkvCustomGridHitTest* TkvGridLevelTabControl::GetTabHitTest(const TPoint& P) {
   const Integer visibleIndex = fSite ? GetVisibleTabIndexAt(P.X, P.Y) : -1;
   if (visibleIndex == -1) return nullptr;
   auto* hitTest = static_cast<TkvGridDetailsSiteTabHitTest*>(GetSharedHitTest(GetTabHitTestClass(), P));
-  hitTest->HitViewInfo = nullptr;
+  hitTest->SetHitViewInfo(nullptr);
   hitTest->Level = static_cast<TkvGridLevel*>(VisibleTabs()->GetTab(visibleIndex)->Object());
   hitTest->Owner = nullptr;
   fSite->InitTabHitTest(hitTest);

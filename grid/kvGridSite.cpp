@@ -25,36 +25,56 @@ IMPLEMENT_CLASS(TkvCustomGridViewInfoCache)
 // Shared hit tests
 // ---------------------------------------------------------------------------
 
-namespace {
-std::vector<std::unique_ptr<TkvCustomGridHitTest>>& SharedHitTests() {
-  static std::vector<std::unique_ptr<TkvCustomGridHitTest>> list;
-  return list;
-}
-}  // namespace
+TkvCustomGridHitTest::~TkvCustomGridHitTest() { SetHitViewInfo(nullptr); }
 
-TkvCustomGridHitTest* FindSharedHitTest(TClass AClass) {
-  for (const auto& hitTest : SharedHitTests())
+void TkvCustomGridHitTest::SetHitViewInfo(TkvCustomGridCellViewInfo* AValue) {
+  if (fHitViewInfo == AValue) return;
+  TkvCustomGridCellViewInfo* previous = fHitViewInfo;
+  fHitViewInfo = AValue;
+  if (previous && previous->fHitTest == this) previous->fHitTest = nullptr;
+  if (AValue) AValue->SetHitTest(this);
+}
+
+TkvCustomGridHitTest* TGridHitTests::Find(TClass AClass) const {
+  for (const auto& hitTest : fItems)
     if (hitTest->ClassType() == AClass) return hitTest.get();
   return nullptr;
 }
 
-TkvCustomGridHitTest* AddSharedHitTest(TkvCustomGridHitTest* AHitTest) {
-  SharedHitTests().emplace_back(AHitTest);
+TkvCustomGridHitTest* TGridHitTests::Add(TkvCustomGridHitTest* AHitTest) {
+  fItems.emplace_back(AHitTest);
   return AHitTest;
 }
 
-TkvCustomGridHitTest* GetSharedHitTest(TClass AClass, const TPoint& P) {
-  TkvCustomGridHitTest* hitTest = FindSharedHitTest(AClass);
+TkvCustomGridHitTest* TGridHitTests::GetSharedHitTest(TClass AClass, const TPoint& P) {
+  TkvCustomGridHitTest* hitTest = Find(AClass);
   if (!hitTest) {
-    if (!AClass->InheritsFrom(TkvCustomGridHitTest::StaticClass()))
-      throw EInvalidOperation(String("Not a grid hit-test class: ") + AClass->ClassName());
-    hitTest = AddSharedHitTest(static_cast<TkvCustomGridHitTest*>(AClass->NewInstance()));
+    if (!AClass || !AClass->InheritsFrom(TkvCustomGridHitTest::StaticClass()))
+      throw EInvalidOperation(String("Not a grid hit-test class: ") + (AClass ? AClass->ClassName() : "nil"));
+    hitTest = Add(static_cast<TkvCustomGridHitTest*>(AClass->NewInstance()));
   }
   hitTest->HitTestPos = P;
   return hitTest;
 }
 
-void FreeSharedHitTests() { SharedHitTests().clear(); }
+namespace {
+TGridHitTests* gHitTests = nullptr;
+}  // namespace
+
+TGridHitTests* GridHitTests() {
+  if (!gHitTests) gHitTests = new TGridHitTests();
+  return gHitTests;
+}
+
+TkvCustomGridHitTest* FindSharedHitTest(TClass AClass) { return GridHitTests()->Find(AClass); }
+
+TkvCustomGridHitTest* AddSharedHitTest(TkvCustomGridHitTest* AHitTest) { return GridHitTests()->Add(AHitTest); }
+
+TkvCustomGridHitTest* GetSharedHitTest(TClass AClass, const TPoint& P) {
+  return GridHitTests()->GetSharedHitTest(AClass, P);
+}
+
+void FreeSharedHitTests() { delete std::exchange(gHitTests, nullptr); }
 
 // ---------------------------------------------------------------------------
 // The grid site

@@ -398,7 +398,7 @@ int TkvGridTableColumnsListBox::CalcItemHeight() {
 
 TkvCustomGridHitTest* TkvGridTableColumnsListBox::GetDragHitTest() {
   auto* hitTest = GetSharedHitTest<TkvGridColumnHeaderHitTest>(TPoint());
-  hitTest->HitViewInfo = nullptr;
+  hitTest->SetHitViewInfo(nullptr);
   hitTest->HitGridView = GridView();
   hitTest->Column = dynamic_cast<TkvGridColumn*>(GetDraggedItem());
   hitTest->ColumnContainerKind = ckCustomizationForm;

@@ -48,7 +48,7 @@ TkvGridRecordHitTest* RecordHitTest(TkvCustomGridHitTest* AHitTest) {
 }
 
 TkvCustomGridTableItem* ItemOfHitTest(TkvCustomGridHitTest* AHitTest) {
-  auto* cell = AHitTest ? dynamic_cast<TkvGridTableDataCellViewInfo*>(AHitTest->HitViewInfo) : nullptr;
+  auto* cell = AHitTest ? dynamic_cast<TkvGridTableDataCellViewInfo*>(AHitTest->HitViewInfo()) : nullptr;
   return cell ? cell->Item() : nullptr;
 }
 
@@ -881,6 +881,17 @@ void TkvCustomGridTableController::SelectFocusedRecordOnly() {
 void TkvCustomGridTableController::CancelPostponedUnselect() {
   fPostponedUnselect = false;
   fPostponedUnselectRow = -1;
+}
+
+void TkvCustomGridTableController::ControlFocusChanged() {
+  TkvCustomGridController::ControlFocusChanged();
+  InvalidateSelection();
+}
+
+bool TkvCustomGridTableController::IsContentFullyVisible() {
+  TkvCustomGridTableViewInfo* info = TableViewInfo();
+  auto* data = dynamic_cast<TkvCustomGridTableViewData*>(ViewData());
+  return !info || !data || info->VisibleRecordCount() == data->RecordCount();
 }
 
 void TkvCustomGridTableController::InvalidateSelection() {

@@ -107,6 +107,7 @@ class TkvGridRowLevelIndentHitTest : public TkvGridRecordHitTest {
  public:
   TkvGridRowLevelIndentHitTest() = default;
   int GetHitTestCode() const override { return kvghtRowLevelIndent; }
+  bool CanStartRecordDrag() const override { return false; }
 };
 
 // ---------------------------------------------------------------------------

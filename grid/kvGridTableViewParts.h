@@ -179,6 +179,8 @@ class TkvGridRowIndicatorHitTest : public TkvGridRecordHitTest {
  public:
   TkvGridRowIndicatorHitTest() = default;
   int GetHitTestCode() const override { return kvghtRowIndicator; }
+  // The row selection cursor while the press would select rows.
+  TCursor GetCursor() const override { return MultiSelect ? crkvGridSelectRow : crDefault; }
   bool MultiSelect = false;
 };
 

@@ -299,7 +299,7 @@ TEST(GridCell, TheSharedHitTestPointsAtTheCellUntilTheCellGoes) {
   ASSERT_NE(hitTest, nullptr);
   EXPECT_EQ(hitTest, s.cell->GetHitTest(TPoint(30, 25)));
   EXPECT_EQ(hitTest->HitTestPos, TPoint(30, 25));
-  EXPECT_EQ(hitTest->HitViewInfo, s.cell.get());
+  EXPECT_EQ(hitTest->HitViewInfo(), s.cell.get());
   EXPECT_EQ(static_cast<TkvCustomGridViewHitTest*>(hitTest)->HitGridView, s.view);
   EXPECT_TRUE(s.cell->IsOwnHitTest(hitTest));
 
@@ -309,9 +309,22 @@ TEST(GridCell, TheSharedHitTestPointsAtTheCellUntilTheCellGoes) {
   other->CalculateInRect(TRect(100, 10, 150, 30));
   ASSERT_EQ(other->GetHitTest(TPoint(120, 20)), hitTest);
   s.cell.reset();
-  EXPECT_EQ(hitTest->HitViewInfo, other.get());
+  EXPECT_EQ(hitTest->HitViewInfo(), other.get());
+  EXPECT_EQ(other->HitTest(), hitTest);
+
+  // A producer pointing the hit test at nothing unlinks the cell as well.
+  hitTest->SetHitViewInfo(nullptr);
+  EXPECT_EQ(other->HitTest(), nullptr);
+  // A hit test that goes before its cell leaves the cell pointing at nothing.
+  {
+    TTestHitTest own;
+    own.SetHitViewInfo(other.get());
+    EXPECT_EQ(other->HitTest(), &own);
+  }
+  EXPECT_EQ(other->HitTest(), nullptr);
+  ASSERT_EQ(other->GetHitTest(TPoint(120, 20)), hitTest);
   other.reset();
-  EXPECT_EQ(hitTest->HitViewInfo, nullptr);
+  EXPECT_EQ(hitTest->HitViewInfo(), nullptr);
 }
 
 TEST(GridCell, AHintShowsOnlyForATextThatDoesNotFitAndGoesWithItsCell) {

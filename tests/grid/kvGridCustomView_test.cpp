@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "tests/grid/GridTestViews.h"
 
 namespace {
@@ -72,6 +75,80 @@ struct PatternSetup {
   std::vector<int> Values() const { return {pattern->Value(), first->Value(), second->Value()}; }
   std::vector<int> Assigned() const { return {pattern->assignCount, first->assignCount, second->assignCount}; }
 };
+
+// A form designer's selection as the design controllers reach it.
+struct TTestDesignAssistant : IkvGridDesignAssistant {
+  std::vector<TPersistent*> selection;
+  TTestDesignAssistant() { SetGridDesignAssistant(this); }
+  ~TTestDesignAssistant() override { SetGridDesignAssistant(nullptr); }
+  bool IsObjectSelected(TPersistent* AObject) override {
+    return std::find(selection.begin(), selection.end(), AObject) != selection.end();
+  }
+  void SelectObject(TPersistent* AObject, bool AAddToSelection) override {
+    if (!AAddToSelection) selection.clear();
+    selection.push_back(AObject);
+  }
+};
+
+// Marks a component as being designed, as a form designer would.
+struct TDesigning : TComponent {
+  using TComponent::SetComponentState;
+  static void Start(TComponent* AComponent) {
+    TComponentState state = AComponent->ComponentState();
+    state.Include(csDesigning);
+    void (TComponent::*set)(TComponentState) = &TDesigning::SetComponentState;
+    (AComponent->*set)(state);
+  }
+};
+
+TEST(GridDesignControllers, ExistOnlyWhileDesigningAndSeeAClonesPattern) {
+  PatternSetup f;
+  TkvCustomGridController* controller = f.first->Controller();
+  EXPECT_EQ(controller->DesignController(), nullptr) << "none at run time";
+  EXPECT_EQ(f.grid->Controller()->DesignController(), nullptr);
+
+  // The design objects: a clone's pattern, a clone's summary item the pattern's at its place.
+  EXPECT_EQ(controller->GetDesignObject(f.first), f.pattern);
+  EXPECT_EQ(controller->GetDesignObject(f.master), f.master);
+  EXPECT_EQ(f.pattern->Controller()->GetDesignObject(f.pattern), f.pattern);
+  EXPECT_EQ(controller->GetDesignObject(nullptr), nullptr);
+  TkvDataSummary* cloneSummary = f.first->DataController()->Summary();
+  TkvDataSummary* patternSummary = f.pattern->DataController()->Summary();
+  TkvDataSummaryItems* cloneFooter = cloneSummary->FooterSummaryItems();
+  TkvDataSummaryItems* patternFooter = patternSummary->FooterSummaryItems();
+  while (patternFooter->Count() < 2) patternFooter->AddItem(nullptr, spFooter, skCount, "");
+  while (cloneFooter->Count() < 2) cloneFooter->AddItem(nullptr, spFooter, skCount, "");
+  TkvDataSummaryGroup* patternGroup = patternSummary->SummaryGroups()->Add();
+  TkvDataSummaryGroup* cloneGroup = cloneSummary->SummaryGroups()->Add();
+  TkvDataSummaryItem* patternGroupItem = patternGroup->SummaryItems()->AddItem(nullptr, spGroup, skSum, "");
+  TkvDataSummaryItem* cloneGroupItem = cloneGroup->SummaryItems()->AddItem(nullptr, spGroup, skSum, "");
+  EXPECT_EQ(controller->GetDesignObject(cloneFooter->Items(1)), patternFooter->Items(1));
+  EXPECT_EQ(controller->GetDesignObject(cloneGroupItem), patternGroupItem);
+  TkvDataSummaryItem* extra = cloneFooter->AddItem(nullptr, spFooter, skCount, "");
+  ASSERT_GT(cloneFooter->Count(), patternFooter->Count());
+  EXPECT_EQ(controller->GetDesignObject(extra), extra) << "no counterpart: the item itself";
+
+  // While designing they are made, and selecting a clone selects its pattern.
+  TTestDesignAssistant assistant;
+  TDesigning::Start(f.grid.get());
+  TkvCustomGridDesignController* design = controller->DesignController();
+  ASSERT_NE(design, nullptr);
+  EXPECT_EQ(design->ClassType(), TkvGridViewDesignController::StaticClass());
+  EXPECT_EQ(controller->DesignController(), design) << "made once";
+  design->SelectObject(f.first, false);
+  EXPECT_EQ(assistant.selection, std::vector<TPersistent*>{f.pattern});
+  EXPECT_TRUE(design->IsObjectSelected(f.first));
+  EXPECT_TRUE(f.pattern->Controller()->DesignController()->IsObjectSelected(f.pattern));
+  design->SelectObject(f.master, true);
+  EXPECT_EQ(assistant.selection, (std::vector<TPersistent*>{f.pattern, f.master})) << "Shift adds";
+  TkvCustomGridDesignController* gridDesign = f.grid->Controller()->DesignController();
+  ASSERT_NE(gridDesign, nullptr);
+  EXPECT_EQ(gridDesign->ClassType(), TkvGridDesignController::StaticClass());
+  EXPECT_EQ(gridDesign->GetDesignObject(f.second), f.pattern);
+  EXPECT_EQ(gridDesign->GetDesignObject(f.grid.get()), f.grid.get());
+  SetGridDesignAssistant(nullptr);
+  EXPECT_FALSE(design->IsObjectSelected(f.first)) << "nothing is selected without a designer";
+}
 
 TEST(GridCustomViewPattern, ClonesAreTransientDetailsOfTheirPattern) {
   PatternSetup f;

@@ -243,7 +243,7 @@ TEST_F(DetailsSiteFixture, AltLetterAClickAndADragOnATabSelectItsLevel) {
   ASSERT_EQ(hitTest->GetHitTestCode(), kvghtDetailsSiteTab);
   EXPECT_EQ(static_cast<TkvGridDetailsSiteTabHitTest*>(hitTest)->Level, levels[0]);
   EXPECT_EQ(static_cast<TkvGridDetailsSiteTabHitTest*>(hitTest)->Owner, grid);
-  EXPECT_EQ(hitTest->HitViewInfo, nullptr);
+  EXPECT_EQ(hitTest->HitViewInfo(), nullptr);
 
   // A drag over the tab control reaches the grid's drag opening.
   TDragRec rec;

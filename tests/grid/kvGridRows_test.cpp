@@ -579,7 +579,7 @@ TEST_F(GroupRowFixture, AClickOnASummaryHitsItsRow) {
   auto* summary = static_cast<TkvGridGroupSummaryHitTest*>(hitTest);
   EXPECT_EQ(summary->SummaryItem, item);
   EXPECT_EQ(summary->GroupRow, row->GroupRow());
-  EXPECT_EQ(summary->HitViewInfo, row) << "the row acts on the click";
+  EXPECT_EQ(summary->HitViewInfo(), row) << "the row acts on the click";
   EXPECT_EQ(summary->GetRecord(), row->GridRecord());
 }
 

@@ -12,6 +12,10 @@
 
 #include "grid/kvGrid.h"
 #include "grid/kvGridCustomTableView.h"
+#include "grid/kvGridRows.h"
+#include "grid/kvGridTableDragAndDrop.h"
+#include "grid/kvGridTableView.h"
+#include "grid/kvGridTableViewLayout.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/WinUser.h"
 #include "platform/rtl/SysUtils.h"
@@ -331,36 +335,98 @@ TEST_F(SiteFixture, ARightClickOrShiftF10ShowsOneMenu) {
   }
 }
 
+// The grid's table of hit-test codes: each class's code, cursor, the
+// operation a press there starts and, for record spots, whether a record
+// drag may start there.
 TEST(GridHitTests, EachClassAnswersItsCodeCursorAndDragClassFromOneSharedObject) {
   const TPoint p(7, 9);
+  enum TRecordSpot { notRecord, dragsRecord, keepsRecord };
   const struct {
     TkvCustomGridHitTest* hitTest;
     int code;
     TCursor cursor;
+    TkvDragAndDropObjectClass drag;
+    TRecordSpot record;
   } cases[] = {
-      {GetSharedHitTest<TkvGridNoneHitTest>(p), kvghtNone, crDefault},
-      {GetSharedHitTest<TkvGridViewNoneHitTest>(p), kvghtNone, crDefault},
-      {GetSharedHitTest<TkvGridCustomizationFormHitTest>(p), kvghtCustomizationForm, crDefault},
-      {GetSharedHitTest<TkvGridDesignSelectorHitTest>(p), kvghtDesignSelector, crkvHandPoint},
-      {GetSharedHitTest<TkvGridDetailsSiteTabHitTest>(p), kvghtDetailsSiteTab, crDefault},
+      {GetSharedHitTest<TkvGridNoneHitTest>(p), 0, crDefault, nullptr, notRecord},
+      {GetSharedHitTest<TkvGridViewNoneHitTest>(p), 0, crDefault, nullptr, notRecord},
+      {GetSharedHitTest<TkvGridNavigatorHitTest>(p), 1, crDefault, nullptr, notRecord},
+      {GetSharedHitTest<TkvGridCustomizationFormHitTest>(p), 2, crDefault, nullptr, notRecord},
+      {GetSharedHitTest<TkvGridDesignSelectorHitTest>(p), 3, crkvHandPoint, nullptr, notRecord},
+      {GetSharedHitTest<TkvGridDetailsSiteTabHitTest>(p), 50, crDefault, nullptr, notRecord},
+      {GetSharedHitTest<TkvGridFilterHitTest>(p), 101, crDefault, nullptr, notRecord},
+      {GetSharedHitTest<TkvGridFilterActivateButtonHitTest>(p), 102, crDefault, nullptr, notRecord},
+      {GetSharedHitTest<TkvGridFilterCloseButtonHitTest>(p), 103, crDefault, nullptr, notRecord},
+      {GetSharedHitTest<TkvGridFilterDropDownButtonHitTest>(p), 104, crDefault, nullptr, notRecord},
+      {GetSharedHitTest<TkvGridFilterCustomizeButtonHitTest>(p), 105, crDefault, nullptr, notRecord},
+      {GetSharedHitTest<TkvGridRecordHitTest>(p), 106, crDefault, nullptr, dragsRecord},
+      {GetSharedHitTest<TkvGridRecordCellHitTest>(p), 107, crDefault, nullptr, dragsRecord},
+      {GetSharedHitTest<TkvGridExpandButtonHitTest>(p), 108, crDefault, nullptr, keepsRecord},
+      {GetSharedHitTest<TkvGridGroupByBoxHitTest>(p), 201, crDefault, nullptr, notRecord},
+      {GetSharedHitTest<TkvGridColumnHeaderHitTest>(p), 202, crDefault, nullptr, notRecord},
+      {GetSharedHitTest<TkvGridColumnHeaderHorzSizingEdgeHitTest>(p), 203, 2110,
+       TkvGridColumnHorzSizingObject::StaticClass(), notRecord},
+      {GetSharedHitTest<TkvGridColumnHeaderFilterButtonHitTest>(p), 204, crDefault, nullptr, notRecord},
+      {GetSharedHitTest<TkvGridFooterHitTest>(p), 205, crDefault, nullptr, notRecord},
+      {GetSharedHitTest<TkvGridFooterCellHitTest>(p), 206, crDefault, nullptr, notRecord},
+      {GetSharedHitTest<TkvGridGroupFooterHitTest>(p), 207, crDefault, nullptr, notRecord},
+      {GetSharedHitTest<TkvGridGroupFooterCellHitTest>(p), 208, crDefault, nullptr, notRecord},
+      {GetSharedHitTest<TkvGridRowIndicatorHitTest>(p), 209, crDefault, nullptr, dragsRecord},
+      {GetSharedHitTest<TkvGridRowSizingEdgeHitTest>(p), 210, 2109, TkvGridRowSizingObject::StaticClass(),
+       dragsRecord},
+      {GetSharedHitTest<TkvGridIndicatorHitTest>(p), 211, crDefault, nullptr, notRecord},
+      {GetSharedHitTest<TkvGridIndicatorHeaderHitTest>(p), 212, crDefault, nullptr, notRecord},
+      {GetSharedHitTest<TkvGridRowLevelIndentHitTest>(p), 213, crDefault, nullptr, keepsRecord},
+      {GetSharedHitTest<TkvGridHeaderHitTest>(p), 214, crDefault, nullptr, notRecord},
+      {GetSharedHitTest<TkvGridGroupSummaryHitTest>(p), 215, crDefault, nullptr, dragsRecord},
+      {GetSharedHitTest<TkvGridPreviewHitTest>(p), 231, crDefault, nullptr, dragsRecord},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.hitTest->GetHitTestCode(), c.code) << c.hitTest->ClassName();
-    EXPECT_EQ(c.hitTest->GetCursor(), c.cursor) << c.hitTest->ClassName();
-    EXPECT_EQ(c.hitTest->GetDragAndDropObjectClass(), nullptr) << c.hitTest->ClassName();
+    SCOPED_TRACE(c.hitTest->ClassName());
+    EXPECT_EQ(c.hitTest->GetHitTestCode(), c.code);
+    EXPECT_EQ(c.hitTest->GetCursor(), c.cursor);
+    EXPECT_EQ(c.hitTest->GetDragAndDropObjectClass(), c.drag);
     EXPECT_EQ(c.hitTest->HitTestPos, p);
+    auto* record = dynamic_cast<TkvGridRecordHitTest*>(c.hitTest);
+    EXPECT_EQ(record != nullptr, c.record != notRecord);
+    if (record) {
+      EXPECT_EQ(record->CanStartRecordDrag(), c.record == dragsRecord);
+    }
   }
+  EXPECT_EQ(TkvCustomGridHitTest().GetHitTestCode(), -1) << "the abstract base";
+
+  // A row's indicator shows the row selection cursor while a press selects rows.
+  auto* indicator = GetSharedHitTest<TkvGridRowIndicatorHitTest>(p);
+  indicator->MultiSelect = true;
+  EXPECT_EQ(indicator->GetCursor(), 4007);
+  indicator->MultiSelect = false;
+
+  // A column header starts moving its column only when the column may move.
+  auto grid = std::make_unique<TkvGrid>(nullptr);
+  auto* view = NewComponent<TkvGridTableView>(static_cast<TkvControl*>(grid.get()), false);
+  TkvGridColumn* column = view->CreateColumn();
+  auto* header = GetSharedHitTest<TkvGridColumnHeaderHitTest>(p);
+  header->Column = column;
+  EXPECT_EQ(header->GetDragAndDropObjectClass(), TkvGridColumnHeaderMovingObject::StaticClass());
+  column->Options()->SetMoving(false);
+  EXPECT_EQ(header->GetDragAndDropObjectClass(), nullptr);
+  header->Column = nullptr;
+
   EXPECT_NE(static_cast<TkvCustomGridHitTest*>(GetSharedHitTest<TkvGridViewNoneHitTest>(p)),
             static_cast<TkvCustomGridHitTest*>(GetSharedHitTest<TkvGridNoneHitTest>(p)))
       << "one object for each exact class";
   auto* tab = GetSharedHitTest<TkvGridDetailsSiteTabHitTest>(TPoint(1, 2));
   TkvGridLevel level(nullptr);
   tab->Level = &level;
+  const int count = GridHitTests()->Count();
   auto* again = GetSharedHitTest<TkvGridDetailsSiteTabHitTest>(TPoint(3, 4));
   EXPECT_EQ(again, tab) << "refilled, not made again";
+  EXPECT_EQ(GridHitTests()->Count(), count);
   EXPECT_EQ(again->HitTestPos, TPoint(3, 4));
   EXPECT_EQ(again->Level, &level) << "the other fields are the producer's to set";
   again->Level = nullptr;
+  EXPECT_EQ(GetSharedHitTest(TkvGridDetailsSiteTabHitTest::StaticClass(), TPoint(5, 6)), again);
+  EXPECT_THROW(GetSharedHitTest(TkvGridLevel::StaticClass(), p), EInvalidOperation) << "not a hit-test class";
 }
 
 TEST_F(SiteFixture, AnEmptySpotOfAViewIsItsNoneHitTest) {

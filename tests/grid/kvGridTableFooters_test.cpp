@@ -353,7 +353,7 @@ TEST_F(IndicatorFixture, TheRowSizingEdgeReachesFourPixelsAroundTheRowsBottom) {
   }
   TkvCustomGridHitTest* edge = Indicator()->GetHitTest(TPoint(5, bottom + 2));
   EXPECT_EQ(static_cast<TkvGridRecordHitTest*>(edge)->GetRecord(), Row(0)->GridRecord());
-  auto* item = static_cast<TkvGridIndicatorRowItemViewInfo*>(edge->HitViewInfo);
+  auto* item = static_cast<TkvGridIndicatorRowItemViewInfo*>(edge->HitViewInfo());
   item->MouseDown(edge, mbLeft, TShiftState{ssLeft, ssDouble});
   EXPECT_EQ(Row(0)->heightResets, 1) << "a double click on the edge resets the row's height";
 
