@@ -329,29 +329,42 @@ TEST_F(CustomizationFixture, TheFormGoesWithItsViewAndIsFreedOnceHoweverItCloses
 }
 
 // The controls lie a sixth of the height of "Qq" inside the form, the
-// division cut off: 17 high is 2 (rounded it would be 3).
+// division cut off: 13 and 17 high are 2 (rounded 17 would be 3).
 TEST_F(CustomizationFixture, TheControlsOffsetIsASixthOfTheTextHeight) {
   TBitmap probe;
   probe.SetSize(10, 10);
   probe.Canvas()->Font()->Assign(grid->Font());
+  // The grid's face, then the faces the set-up installs: no height of the
+  // grid's face gives a "Qq" 13 high.
+  const String faces[] = {grid->Font()->Name(), "DejaVu Sans", "Liberation Serif", "Liberation Mono"};
   struct {
     int qqHeight;
     int offset;
-  } const cases[] = {{11, 1}, {12, 2}, {17, 2}, {20, 3}};
+  } const cases[] = {{11, 1}, {12, 2}, {13, 2}, {17, 2}, {20, 3}};
   for (const auto& c : cases) {
-    // The grid's face at the first pixel height whose "Qq" is that high.
+    // The first face and pixel height whose "Qq" is that high.
+    String face;
     int fontHeight = 0;
-    for (int height = 4; height <= 30 && !fontHeight; ++height) {
-      probe.Canvas()->Font()->SetHeight(-height);
-      if (probe.Canvas()->TextHeight("Qq") == c.qqHeight) fontHeight = -height;
+    for (const String& each : faces) {
+      probe.Canvas()->Font()->SetName(each);
+      for (int height = 4; height <= 30 && !fontHeight; ++height) {
+        probe.Canvas()->Font()->SetHeight(-height);
+        if (probe.Canvas()->TextHeight("Qq") == c.qqHeight) fontHeight = -height;
+      }
+      if (fontHeight) {
+        face = each;
+        break;
+      }
     }
     ASSERT_NE(fontHeight, 0) << "a font whose Qq is " << c.qqHeight << " high";
+    grid->Font()->SetName(face);
     grid->Font()->SetHeight(fontHeight);
     view->ShowCustomizationForm();
     TkvCustomGridCustomizationForm* customization = Controller()->CustomizationForm();
     ASSERT_NE(customization, nullptr);
     EXPECT_EQ(customization->ControlsOffset(), c.offset) << c.qqHeight;
     EXPECT_EQ(customization->Font()->Height(), fontHeight) << "the grid's font";
+    EXPECT_EQ(customization->Font()->Name(), face) << "the grid's face";
     TRect content = customization->ClientRect();
     InflateRect(content, -c.offset, -c.offset);
     EXPECT_EQ(customization->PageControl()->BoundsRect(), content) << c.qqHeight;
