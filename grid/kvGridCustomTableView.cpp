@@ -41,6 +41,24 @@ TMetaClass const* TkvGridDataController::GetItemDataBindingClass() const {
   return TkvGridItemDataBinding::StaticClass();
 }
 
+TMetaClass const* TkvGridDataController::GetItemDefaultValuesProviderClass() const {
+  return TkvGridDefaultValuesProvider::StaticClass();
+}
+
+bool TkvGridDataController::IsAtFirstRow() const {
+  TkvCustomGridTableView* view = GetTableView();
+  auto* controller = view ? dynamic_cast<TkvCustomGridTableController*>(view->Controller()) : nullptr;
+  if (IsProviderBuffered() || !controller) return IsBOF();
+  return controller->IsAtFirstRecord();
+}
+
+bool TkvGridDataController::IsAtLastRow() const {
+  TkvCustomGridTableView* view = GetTableView();
+  auto* controller = view ? dynamic_cast<TkvCustomGridTableController*>(view->Controller()) : nullptr;
+  if (IsProviderBuffered() || !controller) return IsEOF();
+  return controller->IsAtLastRecord();
+}
+
 TObject* TkvGridDataController::GetItem(int Index) const {
   TkvCustomGridTableView* view = GetTableView();
   if (view && Index >= 0 && Index < view->ItemCount()) return view->Items(Index);
@@ -355,8 +373,14 @@ void TkvGridFocusedRecordChange::Execute() {
   auto* controller = view ? dynamic_cast<TkvCustomGridTableController*>(view->Controller()) : nullptr;
   TkvCustomGridTableViewData* data = controller ? controller->TableViewData() : nullptr;
   if (!data) return;
+  const TWeakRef<TkvCustomGridView> alive(view);
+  // A buffered provider moves the scroll position with the focus.
+  if (view->DataController()->IsProviderBuffered())
+    if (TkvGridSite* site = view->GetSite()) site->UpdateScrollBars();
+  // Not while the controller is itself focusing a record: it shows the record then.
   if (fFocusedRecordIndex != fPrevFocusedRecordIndex || fNewItemRecordFocusingChanged)
-    controller->MakeRecordVisible(controller->GetFocusedRecord());
+    controller->MakeFocusedRecordVisible();
+  if (!alive) return;
   auto* tableView = dynamic_cast<TkvCustomGridTableView*>(view);
   if (tableView && tableView->IsRecordHeightDependsOnFocus()) {
     view->SizeChanged(false, false);
@@ -366,7 +390,6 @@ void TkvGridFocusedRecordChange::Execute() {
     if (fNewItemRecordFocusingChanged)
       if (TkvCustomGridRecord* record = data->NewItemRecord()) record->Invalidate(nullptr);
   }
-  const TWeakRef<TkvCustomGridView> alive(view);
   controller->FocusedRecordChanged(fPrevFocusedRecordIndex, fFocusedRecordIndex, fNewItemRecordFocusingChanged);
   if (!alive) return;
   // An edit control that stays over every record shows the new one's value.
@@ -411,8 +434,24 @@ TkvGridItemDataBinding* TkvGridItemDataBindingMeta::Create(TkvCustomGridTableIte
   return fCreate(AItem);
 }
 
-TkvGridItemDataBinding::TkvGridItemDataBinding(TkvCustomGridTableItem* AItem)
-    : fItem(AItem), fDefaultValuesProvider(std::make_unique<TkvGridDefaultValuesProvider>(this)) {}
+TkvGridDefaultValuesProvider* TkvGridDefaultValuesProviderMeta::Create(TkvGridItemDataBinding* ABinding) const {
+  if (!fCreate) throw EAbstractError(String("Cannot create an instance of ") + ClassName());
+  return fCreate(ABinding);
+}
+
+TkvGridItemDataBinding::TkvGridItemDataBinding(TkvCustomGridTableItem* AItem) : fItem(AItem) {
+  // The view's data controller names the class of the defaults.
+  auto* controller = dynamic_cast<TkvGridDataController*>(GetDataController());
+  auto cls = static_cast<const TkvGridDefaultValuesProviderMeta*>(
+      controller ? controller->GetItemDefaultValuesProviderClass() : TkvGridDefaultValuesProvider::StaticClass());
+  fDefaultValuesProvider.reset(cls->Create(this));
+}
+
+void TkvGridItemDataBinding::ProvideDefaultValues(TkvCustomEditProperties* AProperties,
+                                                  IkvEditDefaultValuesProvider*& AProvider) const {
+  (void)AProperties;
+  AProvider = fDefaultValuesProvider.get();
+}
 
 TkvGridItemDataBinding::~TkvGridItemDataBinding() = default;
 

@@ -68,6 +68,12 @@ class TkvGridDataController : public TkvDataController {
   // asks for it to follow the layout after the rows' height changed; no
   // provider here buffers, so nothing is done.
   virtual void SyncGridModeBuffer() {}
+  // The class of the defaults a data binding gives its item's editor properties.
+  TMetaClass const* GetItemDefaultValuesProviderClass() const;
+  // The navigator's questions: the view's controller answers, the
+  // controller's own first and last row with a buffered provider.
+  bool IsAtFirstRow() const;
+  bool IsAtLastRow() const;
 
   // The relation index of the first visible child level of the view's level; -1: none.
   int GetDefaultActiveRelationIndex() const override;
@@ -993,9 +999,27 @@ class TkvGridExpandButtonHitTest : public TkvGridRecordHitTest {
 // The data binding of an item
 // ---------------------------------------------------------------------------
 
+class TkvGridDefaultValuesProvider;
+class TkvGridDefaultValuesProviderMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  // The virtual constructor, with the binding as owner.
+  TkvGridDefaultValuesProvider* Create(TkvGridItemDataBinding* ABinding) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TkvGridItemDataBinding*> && !std::is_abstract_v<C>)
+      fCreate = [](TkvGridItemDataBinding* binding) -> TkvGridDefaultValuesProvider* { return new C(binding); };
+  }
+
+ private:
+  TkvGridDefaultValuesProvider* (*fCreate)(TkvGridItemDataBinding*) = nullptr;
+};
+
 // The defaults an item's editor properties take from the item's field.
 class TkvGridDefaultValuesProvider : public TkvCustomEditDefaultValuesProvider {
-  DECLARE_CLASS(TkvGridDefaultValuesProvider, TkvCustomEditDefaultValuesProvider)
+  DECLARE_CLASS_META(TkvGridDefaultValuesProvider, TkvCustomEditDefaultValuesProvider, TkvGridDefaultValuesProviderMeta)
  public:
   explicit TkvGridDefaultValuesProvider(TkvGridItemDataBinding* ABinding);
   // The field keeps display texts of its own, or the item answers them.
@@ -1042,6 +1066,8 @@ class TkvGridItemDataBinding : public TPersistent {
   TObject* Data() const { return fData; }
   void SetData(TObject* AData);
   TkvGridDefaultValuesProvider* DefaultValuesProvider() const { return fDefaultValuesProvider.get(); }
+  // Hands the defaults to the item's editor properties.
+  void ProvideDefaultValues(TkvCustomEditProperties* AProperties, IkvEditDefaultValuesProvider*& AProvider) const;
 
   TkvValueTypeClass GetValueTypeClass() const;
   void SetValueTypeClass(TkvValueTypeClass AClass);
@@ -1076,6 +1102,10 @@ class TkvGridItemDataBinding : public TPersistent {
                           const String& ADisplayText, const Variant& AValue);
 
   virtual TkvValueTypeClass GetDefaultValueTypeClass() const;
+  // Empty in every binding of the grid.
+  virtual void GetBindingText(String& AText) const { AText.clear(); }
+  // The item calls it once its binding is made.
+  virtual void ItemCreated() {}
   virtual bool IsValueTypeStored() const { return GetValueTypeClass() != GetDefaultValueTypeClass(); }
   virtual void GetDefaultCaption(String& ACaption) const { ACaption.clear(); }
   // The default repository item of the value type.

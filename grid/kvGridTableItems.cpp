@@ -90,6 +90,7 @@ void TkvCustomGridTableItem::CreateDataBinding() {
   if (!cls) return;
   fDataBinding.reset(cls->Create(this));
   fDataBinding->SetValueTypeClass(fDataBinding->GetDefaultValueTypeClass());
+  fDataBinding->ItemCreated();
 }
 
 void TkvCustomGridTableItem::DestroyDataBinding() { fDataBinding.reset(); }
@@ -395,7 +396,9 @@ void TkvCustomGridTableItem::InitProperties(TkvCustomEditProperties* AProperties
   if (!AProperties) return;
   const bool locked = AProperties->ChangedLocked();
   AProperties->SetChangedLocked(true);
-  AProperties->SetDefaultValuesProvider(fDataBinding ? fDataBinding->DefaultValuesProvider() : nullptr);
+  IkvEditDefaultValuesProvider* provider = nullptr;
+  if (fDataBinding) fDataBinding->ProvideDefaultValues(AProperties, provider);
+  AProperties->SetDefaultValuesProvider(provider);
   AProperties->SetChangedLocked(locked);
 }
 

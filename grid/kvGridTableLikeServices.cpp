@@ -75,18 +75,16 @@ bool TkvCustomGridTableView::InsertAllowed() {
 
 bool TkvCustomGridTableView::DataActive() { return DataController()->Active(); }
 
-// A buffered provider knows its ends itself; otherwise no focusable record
-// lies before (after) the focused one.
+// The grid data controller answers: a buffered provider knows its ends
+// itself; otherwise no focusable record lies before (after) the focused one.
 bool TkvCustomGridTableView::AtFirstRecord() {
-  TkvCustomGridTableController* controller = TableController();
-  if (DataController()->IsProviderBuffered() || !controller) return DataController()->IsBOF();
-  return controller->IsAtFirstRecord();
+  auto* controller = dynamic_cast<TkvGridDataController*>(DataController());
+  return controller ? controller->IsAtFirstRow() : DataController()->IsBOF();
 }
 
 bool TkvCustomGridTableView::AtLastRecord() {
-  TkvCustomGridTableController* controller = TableController();
-  if (DataController()->IsProviderBuffered() || !controller) return DataController()->IsEOF();
-  return controller->IsAtLastRecord();
+  auto* controller = dynamic_cast<TkvGridDataController*>(DataController());
+  return controller ? controller->IsAtLastRow() : DataController()->IsEOF();
 }
 
 bool TkvCustomGridTableView::BookmarkSaved() { return DataController()->IsBookmarkAvailable(); }

@@ -1,15 +1,19 @@
 // The grid data controller: its records kept with the form as "Data" and
 // applied at Loaded, every prefix and damaged sizes refused without
 // crashing, the active relation of its view's level, the detail views it has
-// its relations' levels make, and the view's lock around a full update.
+// its relations' levels make, the view's lock around a full update and the
+// navigator's questions; the data binding of an item: its value type, stored
+// only when not the default, its defaults, filter and copies.
 #include "grid/kvGridCustomTableView.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "editors/more/kvEditDataRegisteredRepositoryItems.h"
 #include "platform/rtl/SysUtils.h"
 
+#include "tests/grid/GridTestTableViews.h"
 #include "tests/grid/GridTestViews.h"
 
 namespace {
@@ -191,6 +195,131 @@ TEST(GridDataController, AFullUpdateLocksTheView) {
   ControllerOf(view)->EndUpdateAll();
   EXPECT_FALSE(view->IsUpdateLocked());
   EXPECT_EQ(grid->Changes().LockCount(), 0);
+}
+
+TEST(GridDataController, TheNavigatorsRowQuestionsGoToTheViewsController) {
+  auto grid = NewGrid();
+  TTestTableView* view = NewTableView(grid.get(), "View");
+  NewLevel(grid->RootLevel(), view);
+  view->AddTestItem("First");
+  auto* data = ControllerOf(view);
+  EXPECT_TRUE(data->IsAtFirstRow()) << "no rows";
+  EXPECT_TRUE(data->IsAtLastRow());
+  data->SetRecordCount(3);
+  view->TableController()->SetFocusedRecordIndex(0);
+  EXPECT_TRUE(data->IsAtFirstRow());
+  EXPECT_FALSE(data->IsAtLastRow());
+  view->TableController()->SetFocusedRecordIndex(1);
+  EXPECT_FALSE(data->IsAtFirstRow());
+  // The last record cannot be focused: the middle one is the last there is.
+  view->SetOnCanFocusRecord(TkvGridAllowRecordOperationEvent::Function(
+      [](TkvCustomGridTableView*, TkvCustomGridRecord* ARecord, bool& AAllow) {
+        if (ARecord && ARecord->Index() == 2) AAllow = false;
+      },
+      view));
+  EXPECT_TRUE(data->IsAtLastRow());
+  EXPECT_FALSE(data->IsEOF()) << "the controller's own answer differs";
+  EXPECT_EQ(view->AtLastRecord(), data->IsAtLastRow()) << "the view's navigator asks the data controller";
+  EXPECT_EQ(data->GetItemDataBindingClass(), TkvGridItemDataBinding::StaticClass());
+  EXPECT_EQ(data->GetItemDefaultValuesProviderClass(), TkvGridDefaultValuesProvider::StaticClass());
+}
+
+struct BindingFixture : ::testing::Test {
+  std::unique_ptr<TkvGrid> grid = NewGrid();
+  TTestTableView* view = NewTableView(grid.get(), "View");
+  TTestItem* first = nullptr;
+  TTestItem* second = nullptr;
+  void SetUp() override {
+    NewLevel(grid->RootLevel(), view);
+    first = view->AddTestItem("First");
+    second = view->AddTestItem("Second");
+  }
+};
+
+TEST_F(BindingFixture, TheValueTypeIsStoredOnlyWhenItIsNotTheDefault) {
+  TkvGridItemDataBinding* binding = first->DataBinding();
+  ASSERT_NE(binding, nullptr);
+  EXPECT_EQ(binding->GetDefaultValueTypeClass(), TkvStringValueType::StaticClass());
+  struct Case {
+    const char* set;
+    TkvValueTypeClass cls;
+    const char* reads;
+    bool stored;
+  } cases[] = {
+      {"String", TkvStringValueType::StaticClass(), "String", false},
+      {"Integer", TkvIntegerValueType::StaticClass(), "Integer", true},
+      {"DateTime", TkvDateTimeValueType::StaticClass(), "DateTime", true},
+      {"string", nullptr, "", true},  // names are compared as they stand
+      {"Unbekannt", nullptr, "", true},
+      {"String", TkvStringValueType::StaticClass(), "String", false},
+  };
+  for (const Case& c : cases) {
+    binding->SetValueType(c.set);
+    EXPECT_EQ(binding->GetValueTypeClass(), c.cls) << c.set;
+    EXPECT_EQ(view->DataController()->GetItemValueTypeClass(0), c.cls) << c.set;
+    EXPECT_EQ(binding->ValueType(), c.reads) << c.set;
+    EXPECT_EQ(binding->IsValueTypeStored(), c.stored) << c.set;
+  }
+  EXPECT_EQ(binding->GetDefaultWidth(), 64);
+  EXPECT_EQ(second->DataBinding()->GetDefaultWidth(), 64);
+  String text = "x";
+  binding->GetBindingText(text);
+  EXPECT_EQ(text, "");
+  binding->GetDefaultCaption(text = "x");
+  EXPECT_EQ(text, "");
+}
+
+TEST_F(BindingFixture, TheDefaultsComeFromTheFieldAndTheItemsHandler) {
+  TkvGridItemDataBinding* binding = first->DataBinding();
+  TkvGridDefaultValuesProvider* provider = binding->DefaultValuesProvider();
+  ASSERT_NE(provider, nullptr);
+  EXPECT_EQ(provider->ClassType(), TkvGridDefaultValuesProvider::StaticClass());
+  IkvEditDefaultValuesProvider* handed = nullptr;
+  binding->ProvideDefaultValues(nullptr, handed);
+  EXPECT_EQ(handed, provider);
+
+  EXPECT_FALSE(provider->HasOwnDisplayFormat(false));
+  view->DataController()->SetDisplayTextStored(0, true);
+  EXPECT_TRUE(provider->HasOwnDisplayFormat(false)) << "the field keeps its texts";
+  view->DataController()->SetDisplayTextStored(0, false);
+  first->SetOnGetDataText(TkvGridGetDataTextEvent::Function([](TkvCustomGridTableItem*, int, String&) {}, view));
+  EXPECT_TRUE(provider->HasOwnDisplayFormat(true)) << "the item answers its texts";
+  EXPECT_FALSE(second->DataBinding()->DefaultValuesProvider()->HasOwnDisplayFormat(false));
+
+  // Each value type's registered repository item gives an item without
+  // properties its editor.
+  for (TkvValueTypeClass cls : std::vector<TkvValueTypeClass>{TkvStringValueType::StaticClass(), TkvIntegerValueType::StaticClass(),
+                                TkvBooleanValueType::StaticClass(), TkvDateTimeValueType::StaticClass()}) {
+    binding->SetValueTypeClass(cls);
+    EXPECT_EQ(binding->GetDefaultRepositoryItem(), GetDataRegisteredRepositoryItems()->GetItem(cls)) << cls->TypeName();
+    EXPECT_NE(binding->GetDefaultRepositoryItem(), nullptr) << cls->TypeName();
+  }
+}
+
+TEST_F(BindingFixture, FilteringAndCopyingABinding) {
+  TkvGridItemDataBinding* binding = second->DataBinding();
+  EXPECT_EQ(binding->GetFilterCriteria(), view->DataController()->Filter());
+  EXPECT_FALSE(binding->IsFiltered());
+  view->DataController()->Filter()->AddItem(nullptr, first, coEqual, Variant(1), "1");
+  view->DataController()->Filter()->AddItem(nullptr, second, coEqual, Variant(2), "2");
+  view->DataController()->Filter()->AddItem(nullptr, second, coEqual, Variant(3), "3");
+  ASSERT_TRUE(binding->IsFiltered());
+  EXPECT_EQ(binding->GetFilterCriteriaItem()->Value().AsInteger(), 2) << "the first condition of the item";
+  binding->SetFiltered(true);
+  EXPECT_TRUE(binding->IsFiltered()) << "True does nothing";
+  binding->SetFiltered(false);
+  EXPECT_FALSE(binding->IsFiltered()) << "every condition of the item goes";
+  EXPECT_TRUE(first->DataBinding()->IsFiltered()) << "the other item's stays";
+
+  TObject attached;
+  first->DataBinding()->SetData(&attached);
+  first->DataBinding()->SetValueTypeClass(TkvIntegerValueType::StaticClass());
+  binding->Assign(first->DataBinding());
+  EXPECT_EQ(binding->Data(), &attached);
+  EXPECT_EQ(binding->GetValueTypeClass(), TkvIntegerValueType::StaticClass());
+  TStringList other;
+  EXPECT_THROW(binding->Assign(&other), EConvertError);
+  EXPECT_EQ(binding->GetValueTypeClass(), TkvIntegerValueType::StaticClass());
 }
 
 }  // namespace

@@ -54,6 +54,11 @@ class TRecordsController : public TkvCustomGridTableController {
   void MakeRecordVisible(TkvCustomGridRecord* ARecord) override {
     Log("MakeRecordVisible " + IntToStr(ARecord ? ARecord->Index() : -9));
   }
+  // Runs a change while the controller is itself focusing.
+  TkvCustomGridChange* changeWhileFocusing = nullptr;
+  void FocusGained(bool) override {
+    if (changeWhileFocusing) changeWhileFocusing->Execute();
+  }
 };
 IMPLEMENT_CLASS(TRecordsController)
 
@@ -465,6 +470,13 @@ TEST_F(RecordsFixture, AFocusedRecordChangeRepaintsBothRecordsAndTheNewItemRecor
   TkvGridFocusedRecordChange same(view, false, 1, 1);
   same.Execute();
   EXPECT_EQ(log, (std::vector<String>{"Invalidate 1", "Invalidate 1"}));
+  // The controller in the middle of focusing shows the record itself.
+  log.clear();
+  TkvGridFocusedRecordChange moved(view, false, 2, 1);
+  view->Table()->changeWhileFocusing = &moved;
+  view->Table()->GiveFocus(false);
+  view->Table()->changeWhileFocusing = nullptr;
+  EXPECT_EQ(log, (std::vector<String>{"Invalidate 1", "Invalidate 2"}));
 }
 
 // A table-like view with two items and three records.

@@ -1356,7 +1356,12 @@ TEST(TableViewForm, AnUnboundViewsRecordsGoWithTheFormUnderItsDataController) {
   }
   const TBytes bytes = WrittenForm(form);
   EXPECT_TRUE(Contains(bytes, "DataController.Data"));
-  EXPECT_TRUE(Contains(bytes, "DataBinding.ValueType"));
+  // Only the Integer column stores its value type; String is every column's default.
+  const String valueType = String(1, char(21)) + "DataBinding.ValueType";
+  size_t valueTypes = 0;
+  for (auto at = bytes.begin(); (at = std::search(at, bytes.end(), valueType.begin(), valueType.end())) != bytes.end(); ++at)
+    ++valueTypes;
+  EXPECT_EQ(valueTypes, 1u);
 
   TTestForm again(nullptr);
   TkvGridTableView* read = ReadForm(bytes, again);
@@ -1365,6 +1370,17 @@ TEST(TableViewForm, AnUnboundViewsRecordsGoWithTheFormUnderItsDataController) {
   ASSERT_EQ(readData->GetRecordCount(), 2);
   EXPECT_EQ(readData->GetValue(1, 0).AsString(), "Zeile 1");
   EXPECT_EQ(readData->GetValue(1, 1).AsInteger(), 15);
+  EXPECT_EQ(read->Columns(0)->DataBinding()->GetValueTypeClass(), TkvStringValueType::StaticClass());
+  EXPECT_EQ(read->Columns(1)->DataBinding()->GetValueTypeClass(), TkvIntegerValueType::StaticClass());
+
+  // Without records nothing is written, and the view read back stays empty.
+  data->SetRecordCount(0);
+  const TBytes empty = WrittenForm(form);
+  EXPECT_FALSE(Contains(empty, "DataController.Data"));
+  TTestForm third(nullptr);
+  TkvGridTableView* none = ReadForm(empty, third);
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(none->DataController()->GetRecordCount(), 0);
 }
 
 TEST(TableViewForm, OlderFormsAreReadIntoTodaysOptionsAndUnknownSubPropertiesReported) {
