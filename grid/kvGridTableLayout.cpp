@@ -395,6 +395,13 @@ bool TkvGridRowsViewInfo::NeedsLastRowBottomLine(TkvCustomGridRowViewInfo* ARow)
   return TableViewInfo()->GridLines() == glVertical && RowSeparatorWidth() == 0;
 }
 
+bool TkvGridRowsViewInfo::HasPartlyVisibleSpecialRow() const {
+  const int bottom = Bounds().Bottom;
+  for (const TkvCustomGridRowViewInfo* row : {fFilterRowViewInfo.get(), fNewItemRowViewInfo.get()})
+    if (row && row->Bounds().Bottom > bottom) return true;
+  return false;
+}
+
 bool TkvGridRowsViewInfo::HasFilterRow() {
   TkvGridFilterRowOptions* options = TableView()->FilterRow();
   return options && options->Visible();

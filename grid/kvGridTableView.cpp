@@ -1908,8 +1908,12 @@ void TkvGridTableView::DetailDataChanged(TkvCustomGridView* ADetail) {
 }
 
 bool TkvGridTableView::IsRecordHeightUniform() {
-  return TkvCustomGridTableView::IsRecordHeightUniform() && !(fPreview && fPreview->Active()) &&
-         GroupedColumnCount() == 0 && !IsMaster();
+  if (!TkvCustomGridTableView::IsRecordHeightUniform() || (fPreview && fPreview->Active()) ||
+      GroupedColumnCount() > 0 || IsMaster())
+    return false;
+  auto* info = dynamic_cast<TkvGridTableViewInfo*>(ViewInfo());
+  TkvGridRowsViewInfo* rows = info ? info->RecordsViewInfo() : nullptr;
+  return !(rows && rows->HasPartlyVisibleSpecialRow());
 }
 
 bool TkvGridTableView::NeedsSizeChangeOnResize() {

@@ -974,7 +974,8 @@ class TkvGridTableView : public TkvCustomGridTableView {
   // A preview that sizes itself to its text makes every row's height its own.
   bool IsRecordHeightDependsOnData() override;
   // Not with an active preview, group rows or master rows, whose heights
-  // differ from the data rows'.
+  // differ from the data rows', nor while the filter row or the new item row
+  // is cut off at the bottom.
   bool IsRecordHeightUniform() override;
   bool IsRecordCellSelected(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem,
                             TkvCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfoFocus) override;

@@ -216,6 +216,10 @@ class TkvGridRowsViewInfo : public TkvCustomGridRecordsViewInfo, public IkvGridC
   int PartVisibleCount() const { return fPartVisibleCount; }
   TkvCustomGridRowViewInfo* FilterRowViewInfo() const { return fFilterRowViewInfo.get(); }
   TkvCustomGridRowViewInfo* NewItemRowViewInfo() const { return fNewItemRowViewInfo.get(); }
+  // The filter row or the new item row reaches below the rows' bounds: the
+  // view is too low for them, and a page of rows cannot be told from the
+  // row height.
+  bool HasPartlyVisibleSpecialRow() const;
   TkvCustomGridRowViewInfo* RowItems(int AIndex) { return static_cast<TkvCustomGridRowViewInfo*>(Items(AIndex)); }
   bool IsCalculating() const { return fCalculating; }
 

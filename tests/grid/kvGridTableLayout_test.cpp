@@ -302,6 +302,43 @@ TEST_F(GridModeFixture, ABufferedProviderFollowsTheRowHeightAMillisecondAfterThe
   EXPECT_FALSE(Pending());
 }
 
+TEST_F(RowsLayoutFixture, ACutOffSpecialRowKeepsThePageFromTheRowHeight) {
+  view->OptionsView()->SetGroupByBox(false);
+  view->OptionsView()->SetHeader(false);
+  Fill(40);
+  view->OptionsView()->SetDataRowHeight(20);
+  view->FilterRow()->SetVisible(true);
+  view->NewItemRow()->SetVisible(true);
+  Layout();
+  const int special = Rows()->FilterRowViewInfo()->Bounds().Height();
+  ASSERT_EQ(Rows()->NewItemRowViewInfo()->Bounds().Height(), special);
+  const int clientBottom = grid->Height() - Info()->Bounds().Height();  // the grid's frame and scroll bars
+  struct Case {
+    const char* what;
+    int rowsHeight;  // from the rows' top to the view's bottom
+    bool cut;
+  };
+  const Case cases[] = {
+      {"both special rows and some rows fit", 2 * special + 100, false},
+      {"exactly both special rows fit", 2 * special, false},
+      {"the new item row is cut", 2 * special - 5, true},
+      {"the filter row is cut", special - 5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    grid->SetBounds(0, 0, 400, c.rowsHeight + clientBottom);
+    Layout();
+    ASSERT_EQ(Rows()->Bounds().Height(), c.rowsHeight);
+    EXPECT_EQ(Rows()->HasPartlyVisibleSpecialRow(), c.cut);
+    EXPECT_EQ(view->IsRecordHeightUniform(), !c.cut);
+  }
+  view->FilterRow()->SetVisible(false);
+  view->NewItemRow()->SetVisible(false);
+  Layout();
+  EXPECT_FALSE(Rows()->HasPartlyVisibleSpecialRow()) << "no special rows, none cut";
+  EXPECT_TRUE(view->IsRecordHeightUniform());
+}
+
 TEST_F(RowsLayoutFixture, TheScrollRectanglesLeaveAStripAsWideAsTheDelta) {
   Fill(40);
   view->OptionsView()->SetDataRowHeight(18);
