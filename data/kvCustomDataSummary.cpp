@@ -4,6 +4,7 @@
 #include "data/kvCustomData.h"
 
 #include "foundation/kvDataConsts.h"
+#include "foundation/kvStoredSets.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <cmath>
@@ -121,6 +122,7 @@ namespace {
 
 const char* const kSummaryKindNames[] = {"skNone", "skSum", "skMin", "skMax", "skCount", "skAverage"};
 const char* const kSummaryPositionNames[] = {"spGroup", "spFooter"};
+const char* const kSummaryOptionNames[] = {"soNullIgnore", "soSelectedRecords", "soMultipleSelectedRecords"};
 
 // An enumeration stored by its name; a name of no member leaves the value.
 template <class E, std::size_t N>
@@ -656,6 +658,10 @@ void TkvDataSummary::DefineProperties(TFiler* Filer) {
   DefineNestedProperty(Filer, "DefaultGroupSummaryItems", fDefaultGroupSummaryItems.get(), true);
   DefineCollection(Filer, "FooterSummaryItems", fFooterSummaryItems.get());
   DefineCollection(Filer, "SummaryGroups", fSummaryGroups.get());
+  Filer->DefineProperty(
+      "Options",
+      [this](TReader* r) { SetOptions(SetFromNames<TkvSummaryOption>(r->ReadSet(), kSummaryOptionNames)); },
+      [this](TWriter* w) { w->WriteSet(SetNames(fOptions, kSummaryOptionNames)); }, !fOptions.Empty());
 }
 
 void TkvDataSummary::Assign(const TPersistent* Source) {

@@ -10,6 +10,7 @@
 #include "editors/kvContainer_p.h"
 
 #include "foundation/kvGeometry.h"
+#include "foundation/kvStoredSets.h"
 #include "foundation/qzThemeConsts.h"
 #include "foundation/qzThemeManager.h"
 #include "foundation/qzUxTheme.h"
@@ -38,29 +39,7 @@ TkvScreenCanvas* gScreenCanvas = nullptr;
 TkvGetScrollBarInfoProc gGetScrollBarInfo = nullptr;
 bool gGetScrollBarInfoAvailable = false;
 
-// Sets and fonts go into a form as lists of names; a name not known is skipped.
-template <class E, size_t N>
-String SetNames(TSet<E> ASet, const char* const (&ANames)[N]) {
-  String names;
-  for (size_t i = 0; i < N; ++i)
-    if (ASet.Contains(static_cast<E>(i))) names += (names.empty() ? "" : ",") + String(ANames[i]);
-  return names;
-}
-
-template <class E, size_t N>
-TSet<E> SetFromNames(const String& ANames, const char* const (&ANames_)[N]) {
-  TSet<E> result;
-  size_t start = 0;
-  while (start <= ANames.size()) {
-    const size_t comma = std::min(ANames.find(',', start), ANames.size());
-    const String name = Trim(ANames.substr(start, comma - start));
-    for (size_t i = 0; i < N; ++i)
-      if (SameText(name, ANames_[i])) result.Include(static_cast<E>(i));
-    start = comma + 1;
-  }
-  return result;
-}
-
+// Borders and font styles go into a form by their names.
 constexpr const char* kBorderNames[] = {"bLeft", "bTop", "bRight", "bBottom"};
 constexpr const char* kFontStyleNames[] = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
 

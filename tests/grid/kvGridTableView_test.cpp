@@ -1465,10 +1465,11 @@ TEST(TableViewForm, StylesSheetsAndSummariesGoWithTheFormByNameWhateverTheReadin
   groupItem->SetKind(skMax);
   groupItem->SetPosition(spFooter);
   group->SummaryItems()->SetBeginText("[");
+  summary->SetOptions({soNullIgnore, soMultipleSelectedRecords});
 
   const TBytes bytes = WrittenForm(form);
   for (const char* name : {"Styles.Header", "Styles.StyleSheet", "Styles.Content", "Styles.Footer",
-                           "DataController.Summary.FooterSummaryItems",
+                           "DataController.Summary.FooterSummaryItems", "DataController.Summary.Options",
                            "DataController.Summary.DefaultGroupSummaryItems.Separator"})
     EXPECT_TRUE(Contains(bytes, name)) << name;
   const String indicator = String(1, char(16)) + "Styles.Indicator";
@@ -1517,6 +1518,7 @@ TEST(TableViewForm, StylesSheetsAndSummariesGoWithTheFormByNameWhateverTheReadin
   EXPECT_EQ(readGroup->SummaryItems()->GetItem(0)->Kind(), skMax);
   EXPECT_EQ(readGroup->SummaryItems()->GetItem(0)->Position(), spFooter);
   EXPECT_EQ(readGroup->SummaryItems()->BeginText(), "[");
+  EXPECT_EQ(readSummary->Options(), (TkvSummaryOptions{soNullIgnore, soMultipleSelectedRecords}));
   EXPECT_EQ(WrittenForm(again), bytes) << "a form read back writes the same bytes";
 }
 
