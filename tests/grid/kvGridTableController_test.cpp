@@ -653,6 +653,63 @@ TEST_F(FilterRowEditing, ATypedValueFiltersAndReachesNoRecordAlsoInAReadOnlyColu
   EXPECT_TRUE(view->Columns(1)->Properties()->ReadOnly());
 }
 
+TEST_F(FilterRowEditing, AValueTypedToBeAppliedOnLeavingTheCellFiltersWhenTheEditorGoesByAnyWayButEscape) {
+  ASSERT_EQ(view->FilterRow()->ApplyChanges(), fracOnCellExit);
+  view->OptionsBehavior()->SetFocusCellOnTab(true);
+  auto* other = new TEdit(form);
+  other->SetParent(form);
+  other->SetBounds(420, 10, 60, 20);
+  struct Case {
+    const char* how;
+    std::function<void()> leave;
+    const char* focused;  // afterwards
+    bool filters;
+    bool editsOn = false;  // a click opens the editor of the cell it focuses
+  };
+  const Case cases[] = {
+      {"Enter", [] { Key(VK_RETURN); }, "filter", true},
+      {"Tab to the next cell", [] { Key(VK_TAB); }, "filter", true},
+      {"Down out of the row", [] { Key(VK_DOWN); }, "new item", true},
+      {"a click on the next cell of the row",
+       [&] {
+         int left = 0, width = 0;
+         Info()->GetColumnCellBounds(1, true, left, width);
+         const TRect row = Info()->RecordsViewInfo()->FilterRowViewInfo()->Bounds();
+         const TPoint at = view->GetSite()->ClientToScreen(TPoint(left + width / 2, row.Top + row.Height() / 2));
+         InputMouseButton(at, TInputButton::Left, true);
+         Application->ProcessMessages();
+         InputMouseButton(at, TInputButton::Left, false);
+         Application->ProcessMessages();
+         EXPECT_EQ(FocusedColumn(), 1);
+       },
+       "filter", true, true},
+      {"the focus going to another control", [&] { other->SetFocus(); Application->ProcessMessages(); }, "filter",
+       true},
+      {"Escape", [] { Key(VK_ESCAPE); }, "filter", false},
+  };
+  TkvCustomDataController* data = view->DataController();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Open(0);
+    Type("Wert 2");
+    EXPECT_EQ(data->GetRowCount(), 5) << "nothing filters while the editor is shown";
+    c.leave();
+    EXPECT_EQ(Controller()->EditingController()->IsEditing(), c.editsOn) << "the editor went";
+    if (c.editsOn) {
+      EXPECT_EQ(Controller()->EditingController()->EditingItem(), view->Columns(1));
+    }
+    EXPECT_EQ(Focused(), c.focused);
+    EXPECT_EQ(data->GetRowCount(), c.filters ? 1 : 5);
+    EXPECT_EQ(view->Filtering()->MRUItems()->Count(), c.filters ? 1 : 0) << "the applied filter enters the history";
+    EXPECT_FALSE(data->IsEditing()) << "no record was put into editing";
+    Controller()->EditingController()->HideEdit(false);
+    data->Filter()->Clear();
+    view->Filtering()->MRUItems()->Clear();
+    Application->ProcessMessages();
+    ASSERT_EQ(data->GetRowCount(), 5);
+  }
+}
+
 TEST_F(FilterRowEditing, ApplyingAtOnceFiltersAtEveryKeystrokeAndEscapeRestoresTheEditor) {
   view->FilterRow()->SetApplyChanges(fracImmediately);
   Open(0);
