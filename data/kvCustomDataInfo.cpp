@@ -309,6 +309,22 @@ void TkvCustomDataControllerInfo::Calculate() {
   }
 }
 
+namespace {
+// The groups follow a summary only when some grouping level has a sorting
+// summary item and the summaries are over all records: summaries of the
+// selected records would move the groups at every click.
+bool SortsGroupsBySummary(TkvCustomDataController* AController, const TkvGroupingFieldList* AGrouping) {
+  if (!AController->HasGroupSummaries()) return false;
+  TkvDataSummary* summary = AController->Summary();
+  if (summary->IsSelectedRecordsSummary()) return false;
+  for (int i = 0; i < AGrouping->Count(); ++i) {
+    auto* items = dynamic_cast<TkvDataGroupSummaryItems*>(summary->GetGroupSummaryItems(i));
+    if (items && items->GetSortedItem()) return true;
+  }
+  return false;
+}
+}  // namespace
+
 void TkvCustomDataControllerInfo::CalculatePass() {
   fCalculating = true;
   try {
@@ -346,7 +362,7 @@ void TkvCustomDataControllerInfo::CalculatePass() {
       else
         summary->UpdateGroupSummary();
     }
-    if ((summaries || sortBits) && fDataController->HasGroupSummaries()) {
+    if ((summaries || sortBits) && SortsGroupsBySummary(fDataController, fGroupingFieldList.get())) {
       if (TkvSortingBySummaryEngineClass engineClass = fDataController->GetSortingBySummaryEngineClass()) {
         std::unique_ptr<TkvSortingBySummaryEngine> engine(engineClass->Create(this));
         engine->Sort();

@@ -1,7 +1,8 @@
 // Sorting group rows by a group summary: one level both ways with ties, Null
-// summaries first, two levels with only the inner one sorted and consistent
-// positions and rows afterwards, the direction of a named sorting item, and
-// no group rows at all.
+// summaries first, two levels with only the inner one or both sorted and
+// consistent positions and rows afterwards (expanded and collapsed), the
+// direction of a named sorting item, no order by summaries over selected
+// records, and no group rows at all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -110,6 +111,90 @@ TEST_F(SummarySortFixture, TwoLevelsWithOnlyTheInnerOneSorted) {
   EXPECT_EQ(controller.GetRowCount(), 2 + 5 + 6) << "every group and record shows once expanded";
   controller.DataControllerInfo()->CollapseAll();
   EXPECT_EQ(controller.GetRowCount(), 2);
+}
+
+// Both levels ordered by their sums, the outer one ascending and the inner
+// one descending (its grouping column's direction): each record row lies
+// under the group rows of its own values, expanded or collapsed group by
+// group afterwards.
+TEST_F(SummarySortFixture, TwoLevelsBothSortedKeepEveryGroupWithItsOwn) {
+  Fill({{"X", "a", 9}, {"X", "b", 1}, {"X", "c", 5}, {"Y", "a", 2}, {"Y", "b", 7}, {"Y", "b", 1}, {"Z", "a", 1}});
+  controller.Groups()->ChangeGrouping(0, 0);
+  controller.Groups()->ChangeGrouping(1, 1);
+  controller.ChangeSorting(1, soDescending);
+  controller.Summary()->DefaultGroupSummaryItems()->AddItem(&value, spGroup, skSum, "")->SetSorted(true);
+  EXPECT_EQ(Order(0), "Z Y X") << "by 1, 10, 15";
+  EXPECT_EQ(Order(1), "a b a a c b") << "inside Z; inside Y by 8, 2; inside X by 9, 5, 1";
+  ExpectConsistent();
+  TkvCustomDataControllerInfo* info = controller.DataControllerInfo();
+  info->ExpandAll();
+  ASSERT_EQ(controller.GetRowCount(), 3 + 6 + 7);
+  String outer, inner;
+  std::string records;
+  for (int r = 0; r < controller.GetRowCount(); ++r) {
+    const TkvRowInfo row = controller.GetRowInfo(r);
+    const String outerValue = VarToStr(controller.GetValue(row.RecordIndex, 0));
+    const String innerValue = VarToStr(controller.GetValue(row.RecordIndex, 1));
+    if (row.Level == 0) {
+      outer = outerValue;
+    } else if (row.Level == 1) {
+      inner = innerValue;
+      EXPECT_EQ(outerValue, outer) << "row " << r;
+    } else {
+      EXPECT_EQ(outerValue, outer) << "row " << r;
+      EXPECT_EQ(innerValue, inner) << "row " << r;
+      records += (records.empty() ? "" : " ") + VarToStr(controller.GetValue(row.RecordIndex, 2));
+    }
+  }
+  EXPECT_EQ(records, "1 7 1 2 9 5 1") << "the records under their groups";
+  // Collapsed, then only Y and its first inner group opened.
+  info->CollapseAll();
+  ASSERT_EQ(controller.GetRowCount(), 3);
+  controller.Groups()->ChangeExpanding(1, true, false);
+  ASSERT_EQ(controller.GetRowCount(), 5);
+  controller.Groups()->ChangeExpanding(2, true, false);
+  ASSERT_EQ(controller.GetRowCount(), 7);
+  std::string rows;
+  for (int r = 0; r < controller.GetRowCount(); ++r) {
+    const TkvRowInfo row = controller.GetRowInfo(r);
+    rows += (rows.empty() ? "" : " ") + std::to_string(row.Level) + ":" +
+            VarToStr(controller.GetValue(row.RecordIndex, std::min(row.Level, 2)));
+  }
+  EXPECT_EQ(rows, "0:Z 0:Y 1:b 2:7 2:1 1:a 0:X");
+}
+
+// A sorting item the controller names orders the groups in its own
+// direction, not in the grouping column's; without it the groups are in
+// their values' order again.
+TEST_F(SummarySortFixture, ANamedSortingItemGivesItsOwnDirection) {
+  Fill({{"A", "", 5}, {"B", "", 1}, {"C", "", 3}});
+  controller.Summary()->DefaultGroupSummaryItems()->AddItem(&value, spGroup, skSum, "");
+  controller.Groups()->ChangeGrouping(0, 0);
+  controller.SetSortingBySummaryItemIndex(2);
+  controller.ChangeSorting(2, soAscending);
+  EXPECT_EQ(Order(0), "B C A");
+  controller.ChangeSorting(2, soDescending);
+  EXPECT_EQ(Order(0), "A C B") << "the item's own direction";
+  controller.ChangeSorting(0, soDescending);
+  controller.ChangeSorting(2, soAscending);
+  EXPECT_EQ(Order(0), "B C A") << "not the grouping column's";
+  controller.SetSortingBySummaryItemIndex(-1);
+  EXPECT_EQ(Order(0), "C B A") << "no sorting item: the group values, descending";
+}
+
+// Summaries over the selected records do not order the groups (a click
+// would move them); nor does anything when no level has a sorting item.
+TEST_F(SummarySortFixture, SelectedRecordsSummariesDoNotReorderTheGroups) {
+  Fill({{"A", "", 5}, {"B", "", 1}, {"C", "", 3}});
+  TkvDataSummaryItem* sum = controller.Summary()->DefaultGroupSummaryItems()->AddItem(&value, spGroup, skSum, "");
+  controller.Groups()->ChangeGrouping(0, 0);
+  sum->SetSorted(true);
+  ASSERT_EQ(Order(0), "B C A");
+  controller.Summary()->SetOptions(TkvSummaryOptions{soSelectedRecords});
+  controller.ChangeSorting(0, soDescending);
+  EXPECT_EQ(Order(0), "C B A") << "grouped as the values say";
+  controller.Summary()->SetOptions(TkvSummaryOptions{});
+  EXPECT_EQ(Order(0), "A C B") << "over all records again: by the sums, largest first";
 }
 
 // Hundreds of groups, as a grid holds them: every order the engine writes is
