@@ -72,7 +72,8 @@ class TItemsList : public TkvCustomGridItemsListBox {
  public:
   using TkvCustomGridItemsListBox::TkvCustomGridItemsListBox;
   std::vector<std::pair<int, bool>> drawn;  // index, focused
-  int CalcItemHeight() override { return 16; }
+  int itemHeight = 16;
+  int CalcItemHeight() override { return itemHeight; }
   TkvCustomGridHitTest* GetDragHitTest() override {
     auto* hitTest = GetSharedHitTest<TItemHitTest>(TPoint());
     hitTest->item = static_cast<TListedItem*>(GetDraggedItem());
@@ -92,6 +93,10 @@ class TItemsForm : public TkvCustomGridCustomizationForm {
   TkvTabSheet* page = nullptr;
   TItemsList* list = nullptr;
   void CreatePages() override { page = CreatePage("Items", true); }
+  void RefreshItemsLayout() override {
+    TkvCustomGridCustomizationForm::RefreshItemsLayout();
+    if (list) list->RefreshItemHeight();
+  }
   void CreateControls() override {
     TkvCustomGridCustomizationForm::CreateControls();
     list = new TItemsList(this);
@@ -182,13 +187,25 @@ TEST_F(CustomizationFixture, TheFormOpensAtTheSitesCornerAndIsFreedOnClosing) {
   const TRect expected(corner.X - 180, corner.Y - 300, corner.X, corner.Y);
   EXPECT_EQ(customization->BoundsRect(), expected);
   EXPECT_EQ(customization->Caption(), "Customization");
+  EXPECT_EQ(customization->BorderStyle(), bsSizeToolWin);
+  EXPECT_EQ(customization->Owner(), nullptr);
+  EXPECT_NE(GetWindowLongPtr(customization->Handle(), GWL_STYLE) & WS_POPUP, 0);
+  EXPECT_EQ(GetWindow(customization->Handle(), GW_OWNER), view->GetSite()->Handle()) << "owned by the site's window";
   customization->Canvas()->Font()->Assign(customization->Font());
   EXPECT_EQ(customization->ControlsOffset(), customization->Canvas()->TextHeight("Qq") / 6);
   ASSERT_NE(customization->PageControl(), nullptr);
   TRect content;
   customization->GetContentBounds(content);
-  EXPECT_EQ(customization->PageControl()->BoundsRect(), content);
+  TkvPageControl* pages = customization->PageControl();
+  EXPECT_EQ(pages->BoundsRect(), content);
+  EXPECT_EQ(pages->Owner(), customization);
+  EXPECT_EQ(pages->Parent(), customization);
+  EXPECT_EQ(pages->Anchors(), (TAnchors{akLeft, akTop, akRight, akBottom}));
+  EXPECT_FALSE(pages->Focusable());
+  EXPECT_TRUE(pages->HotTrack());
+  EXPECT_EQ(pages->LookAndFeel()->Master(), view->GetLookAndFeel());
   ASSERT_NE(customization->VisibilityTimer(), nullptr) << "the check runs while the form shows";
+  EXPECT_EQ(customization->VisibilityTimer()->Interval(), 100u);
 
   view->ShowCustomizationForm();
   EXPECT_EQ(Controller()->CustomizationForm(), customization) << "a second opening does nothing";
@@ -293,6 +310,49 @@ TEST_F(CustomizationFixture, TheCheckHidesItWhileMinimisedAndClosesItWhenTheView
   Application->ProcessMessages();
   EXPECT_FALSE(alive) << "freed after its own tick";
   Application->SetMainForm(savedMain);
+}
+
+// The site going out of sight closes the form at the next check, and the
+// view hears that its customization ended.
+TEST_F(CustomizationFixture, HidingTheSiteClosesTheFormAndTellsTheView) {
+  view->ShowCustomizationForm();
+  ASSERT_EQ(events, 1);
+  TWeakRef<TkvCustomGridCustomizationForm> alive(Controller()->CustomizationForm());
+  Tick(100);
+  EXPECT_TRUE(alive) << "nothing happens while the view shows";
+  grid->SetVisible(false);
+  Application->ProcessMessages();
+  Tick(100);
+  EXPECT_FALSE(Controller()->Customization());
+  EXPECT_EQ(events, 2);
+  Application->ProcessMessages();
+  EXPECT_FALSE(alive);
+  grid->SetVisible(true);
+}
+
+// Pages are the page control's, with their captions and tabs; only a page
+// with a visible tab is activated.
+TEST_F(CustomizationFixture, PagesAreMadeOnThePageControlAndOnlyVisibleOnesActivate) {
+  view->ShowCustomizationForm();
+  TkvCustomGridCustomizationForm* customization = Controller()->CustomizationForm();
+  ASSERT_NE(customization, nullptr);
+  TkvPageControl* pages = customization->PageControl();
+  TkvTabSheet* one = customization->CreatePage("One", true);
+  TkvTabSheet* two = customization->CreatePage("Two", false);
+  TkvTabSheet* three = customization->CreatePage("Three", true);
+  for (TkvTabSheet* page : {one, two, three}) {
+    EXPECT_EQ(page->PageControl(), pages);
+    EXPECT_EQ(page->Owner(), pages);
+  }
+  EXPECT_EQ(two->Caption(), "Two");
+  EXPECT_TRUE(one->TabVisible());
+  EXPECT_FALSE(two->TabVisible());
+  customization->ActivatePage(three);
+  EXPECT_EQ(pages->ActivePage(), three);
+  customization->ActivatePage(two);
+  EXPECT_EQ(pages->ActivePage(), three) << "a hidden tab is not activated";
+  customization->ActivatePage(one);
+  EXPECT_EQ(pages->ActivePage(), one);
 }
 
 // The form goes with its view, and its close button and the controller's
@@ -435,6 +495,9 @@ TEST_F(ItemsListFixture, TheListIsSortedOwnerDrawnAndFramedByItself) {
   EXPECT_EQ(list->GetStyleFocused()->BorderStyle(), TkvContainerBorderStyle::cbsNone);
   EXPECT_EQ(list->GetStyleHot()->BorderStyle(), TkvContainerBorderStyle::cbsNone);
   EXPECT_FALSE(list->GetStyle()->HotTrack());
+  EXPECT_FALSE(list->GetStyle()->TransparentBorder());
+  EXPECT_EQ(list->GetStyle()->LookAndFeel()->Master(), view->GetLookAndFeel());
+  EXPECT_TRUE(list->ParentFont());
   // Not a native look: the list's frame is its own one-pixel edge.
   EXPECT_EQ(inner->BorderStyle(), bsNone);
   EXPECT_EQ(inner->ClientWidth(), inner->Width() - 2);
@@ -493,6 +556,14 @@ TEST_F(ItemsListFixture, DraggingAnEntryStartsOnceTheMouseLeavesItsSpot) {
     EXPECT_EQ(view->GetSite()->DragAndDropState(), ddsNone) << c.what;
     inner->SetItemIndex(-1);
   }
+  // The platform's cancel-mode message forgets a press.
+  const TPoint press = ScreenOf(1);
+  MoveTo(press);
+  Button(press, true);
+  ASSERT_EQ(inner->DragItemIndex(), 1);
+  inner->Perform(WM_CANCELMODE, 0, 0);
+  EXPECT_EQ(inner->DragItemIndex(), -1);
+  Button(press, false);
   // A press below the entries holds nothing.
   gDragLog.clear();
   const TPoint below = inner->ClientToScreen(TPoint(20, inner->ClientHeight() - 3));
@@ -501,6 +572,14 @@ TEST_F(ItemsListFixture, DraggingAnEntryStartsOnceTheMouseLeavesItsSpot) {
   MoveTo(TPoint(below.X + 20, below.Y));
   Button(TPoint(below.X + 20, below.Y), false);
   EXPECT_TRUE(gDragLog.empty());
+}
+
+// A new look and feel of the grid lets the form measure its entries anew.
+TEST_F(ItemsListFixture, ALookAndFeelChangeRefreshesTheItemHeight) {
+  ASSERT_EQ(inner->ItemHeight(), 16);
+  list->itemHeight = 21;
+  grid->LookAndFeel()->SetKind(grid->LookAndFeel()->Kind() == lfFlat ? lfStandard : lfFlat);
+  EXPECT_EQ(inner->ItemHeight(), 21);
 }
 
 TEST_F(ItemsListFixture, EscInTheListCancelsTheDrag) {

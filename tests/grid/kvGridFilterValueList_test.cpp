@@ -182,6 +182,24 @@ TEST_F(ValueListFixture, RecentValuesShareOneSeparatorAndStayAmongTheValues) {
   EXPECT_EQ(Fill(name).front(), (Entry{0, "(All)"}));
 }
 
+// Filtered-only values come from the records that pass the filter, and only
+// when the view and the item both ask for that.
+TEST_F(ValueListFixture, FilteredOnlyValuesAreThoseOfTheRecordsThatPass) {
+  SetRecords({{Day(2026, 12, 29), "a"}, {Day(2026, 12, 30), "b"}});
+  Filter()->AddItem(nullptr, date, coEqual, VarFromDateTime(Day(2026, 12, 30)), "x");
+  Filter()->SetActive(true);
+  const auto values = [&](bool AFilteredOnly) {
+    name->DataBinding()->FillValueList(list.get(), true, AFilteredOnly, true);
+    return Read();
+  };
+  EXPECT_EQ(values(true), (Entries{{5, "a"}, {5, "b"}})) << "the view does not ask for it";
+  view->Filtering()->SetItemFilteredItemsList(true);
+  EXPECT_EQ(values(true), (Entries{{5, "b"}}));
+  EXPECT_EQ(values(false), (Entries{{5, "a"}, {5, "b"}}));
+  name->Options()->SetFilteringFilteredItemsList(false);
+  EXPECT_EQ(values(true), (Entries{{5, "a"}, {5, "b"}})) << "nor the item";
+}
+
 TEST_F(ValueListFixture, YearsStandInTheOrderOfTheirFirstValueAboveTheDates) {
   view->DateTimeHandling()->SetFilters(TkvGridDateTimeFilters{dtfYears});
   SetRecords({{Day(2004, 5, 1), "a"}, {Day(2003, 7, 9), "b"}, {Day(2004, 1, 2), "c"}, {Day(2003, 2, 1), "d"}});
@@ -282,6 +300,39 @@ TEST_F(ValueListFixture, APickedValueIsRememberedAndUserEntriesGoToTheApplicatio
   EXPECT_EQ(userFiltering, (std::vector<String>{"7 seven"}));
   EXPECT_EQ(Filter()->Root()->Count(), 1);  // the application filters, not the list
   EXPECT_TRUE(Filter()->Active());
+}
+
+// "(Custom...)" opens the view's filter dialog for the item; the separator
+// adds nothing, but switches the filter on as every kind past "(Custom...)"
+// does; a recent value filters as its value does and moves to the front.
+TEST_F(ValueListFixture, CustomOpensTheDialogAndARecentValueFiltersAsItsValue) {
+  view->Filtering()->ItemPopup()->SetMultiSelect(false);
+  SetRecords({{0, "a"}, {0, "b"}});
+  auto* recent = name->DataBinding()->FilterMRUValueItems();
+  recent->AddValue(Variant(String("a")), "a");
+  recent->AddValue(Variant(String("b")), "b");
+  std::vector<TkvCustomGridTableItem*> dialogFor;
+  view->SetOnFilterDialogShow(TkvGridFilterDialogShowEvent::Function(
+      [&](TkvCustomGridTableView*, TkvCustomGridTableItem* AItem, bool& ADone) {
+        dialogFor.push_back(AItem);
+        ADone = true;
+      },
+      this));
+  ASSERT_EQ(Fill(name), (Entries{{6, "b"}, {6, "a"}, {7, ""}, {0, "(All)"}, {1, "(Custom...)"}, {5, "a"}, {5, "b"}}));
+  list->ApplyEntry(name, 4, true, true, nullptr);
+  EXPECT_EQ(dialogFor, (std::vector<TkvCustomGridTableItem*>{name}));
+  EXPECT_TRUE(Filter()->IsEmpty());
+  EXPECT_FALSE(Filter()->Active()) << "the dialog decides";
+  list->ApplyEntry(name, 2, true, true, nullptr);
+  EXPECT_TRUE(Filter()->IsEmpty());
+  EXPECT_TRUE(Filter()->Active());
+  list->ApplyEntry(name, 1, true, true, nullptr);
+  ASSERT_EQ(Filter()->Root()->Count(), 1);
+  EXPECT_EQ(Condition(0)->OperatorKind(), coEqual);
+  EXPECT_EQ(Condition(0)->Value().AsString(), "a");
+  EXPECT_EQ(Condition(0)->DisplayValue(), "a");
+  ASSERT_EQ(recent->Count(), 2);
+  EXPECT_EQ(recent->Items(0)->DisplayText(), "a") << "moved to the front";
 }
 
 TEST_F(ValueListFixture, AnOperatorThatIsNoRelativeDateAddsNothing) {

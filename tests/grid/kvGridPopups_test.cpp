@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -31,7 +32,8 @@ using namespace gridtest;
 struct TTestOwner : IkvCustomGridPopupOwner {
   TRect bounds{10, 10, 110, 30};
   int closed = 0;
-  bool ClosePopupWhenNilOwner() override { return true; }
+  bool closeWhenNil = true;
+  bool ClosePopupWhenNilOwner() override { return closeWhenNil; }
   void GetOwnerBounds(TRect& R) override { R = bounds; }
   void PopupClosed() override { ++closed; }
 };
@@ -168,8 +170,40 @@ TEST_F(PopupFixture, ThePopupOpensAtItsOwnerFramedInTheGridsFont) {
   EXPECT_EQ(list->Width(), popup->GetMinWidth()) << "never narrower than its owner";
   EXPECT_EQ(popup->ClientWidth(), list->Width() + 2);
   EXPECT_EQ(GetFocus(), list->InnerListBox()->Handle()) << "the first tab stop takes the keyboard";
+  // The list as a popup sets it up.
+  EXPECT_EQ(list->Parent(), popup);
+  EXPECT_EQ(list->Owner(), popup);
+  EXPECT_EQ(list->GetStyle()->LookAndFeel()->Master(), view->GetLookAndFeel());
+  EXPECT_EQ(list->ListStyle(), lbOwnerDrawFixed);
+  EXPECT_EQ(list->GetStyle()->BorderStyle(), TkvContainerBorderStyle::cbsNone);
+  EXPECT_EQ(list->GetStyleFocused()->BorderStyle(), TkvContainerBorderStyle::cbsNone);
+  EXPECT_EQ(list->GetStyleHot()->BorderStyle(), TkvContainerBorderStyle::cbsNone);
+  EXPECT_FALSE(list->GetStyle()->HotTrack());
+  EXPECT_FALSE(list->GetStyle()->TransparentBorder());
+  EXPECT_TRUE(list->ParentFont());
+  EXPECT_EQ(list->Font()->Height(), -15) << "the popup's font, which is the grid's";
   popup->ClosePopup();
   EXPECT_EQ(owner.closed, 1) << "the owner hears of the closing";
+}
+
+// Letting go of the owner closes an open popup first (the owner hearing of
+// it) only when that owner asks for it; setting the same owner does nothing.
+TEST_F(PopupFixture, ANilOwnerClosesThePopupOnlyWhenTheOwnerAsks) {
+  Open();
+  popup->SetPopupOwner(&owner);
+  EXPECT_TRUE(popup->Visible());
+  owner.closeWhenNil = false;
+  popup->SetPopupOwner(nullptr);
+  EXPECT_TRUE(popup->Visible()) << "this owner leaves it open";
+  EXPECT_EQ(popup->PopupOwner(), nullptr);
+  popup->SetPopupOwner(&owner);
+  owner.closeWhenNil = true;
+  popup->SetPopupOwner(nullptr);
+  EXPECT_FALSE(popup->Visible());
+  EXPECT_EQ(popup->PopupOwner(), nullptr);
+  EXPECT_EQ(owner.closed, 1) << "closed while it still had its owner";
+  popup->SetPopupOwner(nullptr);
+  EXPECT_EQ(owner.closed, 1);
 }
 
 // A popup made modal while it is open closes and shows again, running its
@@ -277,6 +311,54 @@ TEST_F(PopupFixture, EntriesArePaintedWithPaddingsChecksAndCheckedColours) {
       for (int y = 0; y < 18 && !text; ++y) text = pixel(x, y) != ColorToRGB(c.fill);
     EXPECT_TRUE(text) << c.index;
   }
+}
+
+// An entry's check box, centred in its rectangle, shows pressed on the
+// focused and selected entry that is pressed, hot on a focused and selected
+// one otherwise, and normal on every other entry (in a look whose check
+// boxes show the three apart).
+TEST_F(PopupFixture, ACheckShowsPressedOrHotOnlyOnTheFocusedSelectedEntry) {
+  grid->LookAndFeel()->SetKind(lfOffice11);
+  list->SetShowChecks(true);
+  list->SetChecked(2, true);
+  list->SetPressedItemIndex(2);
+  const TRect cell(0, 0, 24, 20);
+  const TSize glyph = list->GetPainter()->GetCheckGlyphSize();
+  const int left = (cell.Width() - glyph.cx) / 2, top = (cell.Height() - glyph.cy) / 2;
+  const TRect box(left, top, left + glyph.cx, top + glyph.cy);
+  const auto pixels = [&](const std::function<void(TkvCanvas*)>& APaint) {
+    TBitmap image;
+    image.SetSize(cell.Width(), cell.Height());
+    TkvCanvas canvas(image.Canvas());
+    canvas.SetBrushColor(clWindow);
+    canvas.FillRect(cell);
+    APaint(&canvas);
+    std::vector<TColorRef> all;
+    for (int y = 0; y < cell.Height(); ++y)
+      for (int x = 0; x < cell.Width(); ++x) all.push_back(static_cast<TColorRef>(image.Canvas()->Pixels(x, y)));
+    return all;
+  };
+  const auto painted = [&](TkvButtonState AState, bool AChecked) {
+    return pixels([&](TkvCanvas* ACanvas) { list->GetPainter()->PaintCheckBox(ACanvas, box, AState, AChecked); });
+  };
+  ASSERT_NE(painted(kvbsPressed, true), painted(kvbsNormal, true)) << "the states look apart";
+  ASSERT_NE(painted(kvbsHot, false), painted(kvbsNormal, false));
+  ASSERT_NE(painted(kvbsHot, true), painted(kvbsPressed, true));
+  struct {
+    int index;
+    TOwnerDrawState state;
+    TkvButtonState shown;
+  } const cases[] = {
+      {2, TOwnerDrawState{odFocused, odSelected}, kvbsPressed},
+      {0, TOwnerDrawState{odFocused, odSelected}, kvbsHot},
+      {2, TOwnerDrawState{odSelected}, kvbsNormal},
+      {2, TOwnerDrawState{odFocused}, kvbsNormal},
+      {0, TOwnerDrawState(), kvbsNormal},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(pixels([&](TkvCanvas* ACanvas) { list->DrawCheck(ACanvas, c.index, c.state, cell); }),
+              painted(c.shown, list->IsChecked(c.index)))
+        << c.index << " " << int(c.shown);
 }
 
 TEST_F(PopupFixture, AClickTogglesACheckInPlaceAndClosesBeforeAPlainEntrysAction) {
