@@ -10,6 +10,7 @@
 
 IMPLEMENT_CLASS(TkvCustomGridCellViewInfo)
 IMPLEMENT_CLASS(TkvCustomGridViewCellViewInfo)
+IMPLEMENT_CLASS(TkvGridDesignSelectorViewInfo)
 
 namespace {
 
@@ -610,4 +611,68 @@ void TkvCustomGridViewCellViewInfo::UpdateHint(TkvCustomGridHitTest* AHitTest) {
   TRect area;
   GetHintAreaBounds(area);
   Controller()->ShowHint(area, textBounds, this, Params().Font, multiLine, text);
+}
+
+// ---------------------------------------------------------------------------
+// The design selector
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The colour nearest to AColor that the screen shows.
+TColor ScreenColor(TColor AColor) {
+  HDC dc = GetDC(nullptr);
+  const TColor color = static_cast<TColor>(GetNearestColor(dc, ColorToRGB(AColor)));
+  ReleaseDC(nullptr, dc);
+  return color;
+}
+
+}  // namespace
+
+TkvGridDesignSelectorViewInfo::TkvGridDesignSelectorViewInfo(TkvCustomGridViewInfo* AGridViewInfo)
+    : TkvCustomGridViewCellViewInfo(AGridViewInfo), fRegion(std::make_unique<TkvRegion>()) {}
+
+TkvGridDesignSelectorViewInfo::~TkvGridDesignSelectorViewInfo() = default;
+
+void TkvGridDesignSelectorViewInfo::AfterCalculateBounds(TRect& ABounds) {
+  TkvCustomGridViewCellViewInfo::AfterCalculateBounds(ABounds);
+  const TPoint corners[3] = {{0, 0}, {ABounds.Width(), 0}, {0, ABounds.Height()}};
+  fRegion = std::make_unique<TkvRegion>(CreatePolygonRgn(corners, 3, WINDING));
+  fRegion->Offset(ABounds.Left, ABounds.Top);
+}
+
+TClass TkvGridDesignSelectorViewInfo::GetHitTestClass() { return TkvGridDesignSelectorHitTest::StaticClass(); }
+
+bool TkvGridDesignSelectorViewInfo::GetIsDesignSelected() {
+  TkvCustomGridDesignController* design = Controller() ? Controller()->DesignController() : nullptr;
+  return design && design->IsObjectSelected(GridView());
+}
+
+TkvCustomGridCellPainterClass TkvGridDesignSelectorViewInfo::GetPainterClass() {
+  return TkvGridDesignSelectorPainter::StaticClass();
+}
+
+void TkvGridDesignSelectorViewInfo::GetViewParams(TkvViewParams& AParams) {
+  const bool selected = GetIsDesignSelected(), hot = State() == gcsHot;
+  static constexpr TColor colors[2][2] = {{TColor(0x8DD5FF), TColor(0x68B7F9)}, {TColor(0xE4C19D), TColor(0xD69E67)}};
+  static constexpr TColor textColors[2][2] = {{TColor(0x3695F2), TColor(0x3695F2)},
+                                              {TColor(0xAF8C68), TColor(0x808080)}};
+  AParams.Color = ScreenColor(colors[selected][hot]);
+  AParams.TextColor = ScreenColor(textColors[selected][hot]);
+}
+
+bool TkvGridDesignSelectorViewInfo::HasHitTestPoint(const TPoint& P) { return fRegion->PtInRegion(P); }
+
+void TkvGridDesignSelectorViewInfo::Offset(int ADeltaX, int ADeltaY) {
+  TkvCustomGridViewCellViewInfo::Offset(ADeltaX, ADeltaY);
+  fRegion->Offset(ADeltaX, ADeltaY);
+}
+
+bool TkvGridDesignSelectorViewInfo::MouseDown(TkvCustomGridHitTest* AHitTest, TMouseButton AButton,
+                                              TShiftState AShift) {
+  const bool handled = TkvCustomGridViewCellViewInfo::MouseDown(AHitTest, AButton, AShift);
+  if (AButton != mbLeft) return handled;
+  if (TkvCustomGridDesignController* design = Controller() ? Controller()->DesignController() : nullptr)
+    design->SelectObject(GridView(), AShift.Contains(ssShift));
+  return true;
 }

@@ -195,8 +195,11 @@ void TkvCustomGridController::MouseUp(TMouseButton Button, TShiftState Shift, In
 bool TkvCustomGridController::CanShowHint() {
   TkvGridSite* site = Site();
   if (!site || !site->HandleAllocated() || !site->Visible() || !IsWindowVisible(site->Handle())) return false;
+  // An MDI frame counts as active while the application is.
   TCustomForm* form = GetParentForm(site);
-  if (form && Screen && Screen->ActiveForm() != form) return false;
+  if (form && Screen && Screen->ActiveForm() != form &&
+      !(form->FormStyle() == fsMDIForm && Application && Application->Active()))
+    return false;
   TPoint cursor;
   GetCursorScreenPos(cursor);
   return FindVCLWindow(cursor) == site;

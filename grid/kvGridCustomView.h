@@ -1200,6 +1200,8 @@ void kvGridCustomViewFinalization();
 
 class TkvCustomGridCellViewInfo;
 class TkvCustomGridHitTest;
+class TkvCustomGridViewCellViewInfoMeta;
+class TkvGridDesignSelectorViewInfo;
 
 // The hit-test codes callers test instead of the classes.
 enum : int { kvghtNone = 0, kvghtCustomizationForm = 2, kvghtDesignSelector = 3, kvghtDetailsSiteTab = 50 };
@@ -1575,6 +1577,10 @@ class TkvCustomGridViewInfo : public TkvGridViewHandler {
   void BeforeDestruction();
 
   TkvGridSite* Site() const { return fSite; }
+  // Only while the view is designed.
+  TkvGridDesignSelectorViewInfo* DesignSelector() const { return fDesignSelector.get(); }
+  // The view or its grid is being designed.
+  bool IsDesigning() const;
   const TPoint& MousePos() const { return fMousePos; }
   bool IsCalculating() const { return fCalculating; }
   bool IsSizeCalculating() const { return fSizeCalculating; }
@@ -1584,13 +1590,16 @@ class TkvCustomGridViewInfo : public TkvGridViewHandler {
   bool DetachAllowed() const { return fDetachAllowed; }
   void SetDetachAllowed(bool Value) { fDetachAllowed = Value; }
 
-  virtual void CreateViewInfos() {}
-  virtual void DestroyViewInfos(bool ARecreating) { (void)ARecreating; }
+  // While the view is designed: its design selector.
+  virtual void CreateViewInfos();
+  virtual void DestroyViewInfos(bool ARecreating);
   virtual void RecreateViewInfos();
+  virtual const TkvCustomGridViewCellViewInfoMeta* GetDesignSelectorViewInfoClass() const;
   virtual bool MayDetachSite();
   virtual void AfterCalculating();
   virtual void BeforeCalculating() { UpdateMousePos(); }
-  virtual void CalculateContent() {}
+  // The design selector, when there is one, at the client origin.
+  virtual void CalculateContent();
   virtual void GetClientBounds(TRect& R) { R = fClientBounds; }
   // The site's whole client area at the last calculation, parts included.
   const TRect& Bounds() const { return fClientBounds; }
@@ -1643,6 +1652,7 @@ class TkvCustomGridViewInfo : public TkvGridViewHandler {
 
  private:
   std::vector<TkvCustomGridCellViewInfo*> fActiveCells;
+  std::unique_ptr<TkvGridDesignSelectorViewInfo> fDesignSelector;
   bool fCoordinateCheck = true;
   bool fDetachAllowed = true;
   TRect fClientBounds;
@@ -2207,4 +2217,51 @@ class TkvCustomGridCellPainter : public TObject {
  private:
   TkvCanvas* fCanvas;
   TkvCustomGridCellViewInfo* fViewInfo;
+};
+
+// The corner triangle of a designed view through which the designer selects
+// the view: 20 pixels wide and high, its colours telling whether the view is
+// selected and whether the mouse is over it.
+class TkvGridDesignSelectorViewInfo : public TkvCustomGridViewCellViewInfo {
+  DECLARE_CLASS(TkvGridDesignSelectorViewInfo, TkvCustomGridViewCellViewInfo)
+ public:
+  explicit TkvGridDesignSelectorViewInfo(TkvCustomGridViewInfo* AGridViewInfo);
+  ~TkvGridDesignSelectorViewInfo() override;
+
+  // The triangle (0, 0), (width, 0), (0, height) at the cell's place.
+  TkvRegion* Region() const { return fRegion.get(); }
+
+  void AfterCalculateBounds(TRect& ABounds) override;
+  int CalculateHeight() override { return 20; }
+  int CalculateWidth() override { return 20; }
+  TClass GetHitTestClass() override;
+  bool GetHotTrack() override { return true; }
+  bool GetIsDesignSelected() override;
+  TkvCustomGridCellPainterClass GetPainterClass() override;
+  void GetViewParams(TkvViewParams& AParams) override;
+  bool HasHitTestPoint(const TPoint& P) override;
+  void Offset(int ADeltaX, int ADeltaY) override;
+  // A left press selects the view in the designer, Shift adding it to the selection.
+  bool MouseDown(TkvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+
+ private:
+  std::unique_ptr<TkvRegion> fRegion;
+};
+
+// Fills and frames the selector's triangle and draws its arrow; the
+// triangle, not its rectangle, is kept from later painting.
+class TkvGridDesignSelectorPainter : public TkvCustomGridCellPainter {
+  DECLARE_CLASS(TkvGridDesignSelectorPainter, TkvCustomGridCellPainter)
+ public:
+  using TkvCustomGridCellPainter::TkvCustomGridCellPainter;
+  TkvGridDesignSelectorViewInfo* SelectorViewInfo() const {
+    return static_cast<TkvGridDesignSelectorViewInfo*>(ViewInfo());
+  }
+  void ExcludeFromClipRect() override;
+  bool ExcludeFromClipAfterPaint() override { return true; }
+  void PaintCell() override;
+  // Inside the bounds less 3 pixels at the left and top and 8 at the right and
+  // bottom: a line down the left edge, then every second row a line two
+  // pixels shorter than the one above, for half the height.
+  virtual void DrawSelectorArrow(TColor AColor);
 };

@@ -8,6 +8,7 @@
 #include "grid/kvGridCustomView.h"
 
 IMPLEMENT_CLASS(TkvCustomGridCellPainter)
+IMPLEMENT_CLASS(TkvGridDesignSelectorPainter)
 
 // ---------------------------------------------------------------------------
 // The cell painter
@@ -115,6 +116,38 @@ void TkvCustomGridCellPainter::PaintSequence() {
 }
 
 // ---------------------------------------------------------------------------
+// The design selector's painter
+// ---------------------------------------------------------------------------
+
+void TkvGridDesignSelectorPainter::ExcludeFromClipRect() {
+  auto* region = new TkvRegion();
+  region->Combine(SelectorViewInfo()->Region(), roSet, false);
+  Canvas()->ApplyClipRegion(region, roSubtract);
+}
+
+void TkvGridDesignSelectorPainter::PaintCell() {
+  const TkvViewParams& params = SelectorViewInfo()->Params();
+  Canvas()->FillAndFrameRegion(SelectorViewInfo()->Region(), params.Color, 1, 1, params.TextColor);
+  DrawSelectorArrow(params.TextColor);
+}
+
+void TkvGridDesignSelectorPainter::DrawSelectorArrow(TColor AColor) {
+  TRect r = SelectorViewInfo()->Bounds();
+  r.Left += 3;
+  r.Top += 3;
+  r.Right -= 8;
+  r.Bottom -= 8;
+  if (r.IsEmpty()) return;
+  TkvCanvas* canvas = Canvas();
+  canvas->FillColor(TRect(r.Left, r.Top, r.Left + 1, r.Bottom), AColor);
+  for (int i = 0; i < r.Height() / 2; ++i) {
+    const int right = r.Right - 2 * i;
+    if (right <= r.Left + 1) break;
+    canvas->FillColor(TRect(r.Left + 1, r.Top + 2 * i, right, r.Top + 2 * i + 1), AColor);
+  }
+}
+
+// ---------------------------------------------------------------------------
 // The view painter
 // ---------------------------------------------------------------------------
 
@@ -153,6 +186,7 @@ void TkvCustomGridPainter::BeforePaintView() {
   TRect bounds;
   ViewInfoInUse()->GetClientBounds(bounds);
   fBackgroundRegion = std::make_unique<TkvRegion>(bounds);
+  if (TkvGridDesignSelectorViewInfo* selector = ViewInfoInUse()->DesignSelector()) selector->Paint(Canvas());
 }
 
 void TkvCustomGridPainter::AfterPaintView() {

@@ -433,6 +433,27 @@ void TkvCustomGridViewInfo::BeforeDestruction() {
   DestroyViewInfos(false);
 }
 
+bool TkvCustomGridViewInfo::IsDesigning() const {
+  if (GridView()->ComponentState().Contains(csDesigning)) return true;
+  TkvCustomGrid* grid = Grid();
+  return grid && grid->IsDesigning();
+}
+
+void TkvCustomGridViewInfo::CreateViewInfos() {
+  if (IsDesigning() && !fDesignSelector)
+    fDesignSelector.reset(static_cast<TkvGridDesignSelectorViewInfo*>(GetDesignSelectorViewInfoClass()->Create(this)));
+}
+
+void TkvCustomGridViewInfo::DestroyViewInfos(bool) { fDesignSelector.reset(); }
+
+const TkvCustomGridViewCellViewInfoMeta* TkvCustomGridViewInfo::GetDesignSelectorViewInfoClass() const {
+  return TkvGridDesignSelectorViewInfo::StaticClass();
+}
+
+void TkvCustomGridViewInfo::CalculateContent() {
+  if (fDesignSelector) fDesignSelector->Calculate(fClientBounds.Left, fClientBounds.Top);
+}
+
 void TkvCustomGridViewInfo::RecreateViewInfos() {
   fContentBoundsSet = false;
   DestroyViewInfos(true);
@@ -521,6 +542,8 @@ TkvCustomGridHitTest* TkvCustomGridViewInfo::GetHitTest(const TPoint& P) {
     InitHitTest(hitTest);
     return hitTest;
   }
+  if (fDesignSelector)
+    if (TkvCustomGridHitTest* hitTest = fDesignSelector->GetHitTest(P)) return hitTest;
   return GetContentHitTest(P);
 }
 

@@ -3,6 +3,7 @@
 // controller that records what of the view stood when it was made.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <utility>
@@ -105,5 +106,31 @@ inline TkvGridLevel* NewLevel(TkvGridLevel* AParent, TkvCustomGridView* AView = 
   if (AView) level->SetGridView(AView);
   return level;
 }
+
+// A form designer's selection as the design controllers reach it; it
+// registers itself for its lifetime.
+struct TTestDesigner : IkvGridDesignAssistant {
+  std::vector<TPersistent*> selection;
+  TTestDesigner() { SetGridDesignAssistant(this); }
+  ~TTestDesigner() override { SetGridDesignAssistant(nullptr); }
+  bool IsObjectSelected(TPersistent* AObject) override {
+    return std::find(selection.begin(), selection.end(), AObject) != selection.end();
+  }
+  void SelectObject(TPersistent* AObject, bool AAddToSelection) override {
+    if (!AAddToSelection) selection.clear();
+    selection.push_back(AObject);
+  }
+};
+
+// Marks a component as being designed, as a form designer would.
+struct TDesigning : TComponent {
+  using TComponent::SetComponentState;
+  static void Start(TComponent* AComponent) {
+    TComponentState state = AComponent->ComponentState();
+    state.Include(csDesigning);
+    void (TComponent::*set)(TComponentState) = &TDesigning::SetComponentState;
+    (AComponent->*set)(state);
+  }
+};
 
 }  // namespace gridtest

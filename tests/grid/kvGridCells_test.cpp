@@ -5,6 +5,7 @@
 // context: 8 pixels a character, 16 a line.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "grid/kvGridCommon.h"
@@ -31,7 +32,12 @@ class TTestPopup : public TkvCustomGridPopup {
  public:
   explicit TTestPopup(TkvCustomGridView* AGridView) : TkvCustomGridPopup(AGridView) {}
   int shown = 0;
-  void Popup() override { ++shown; }
+  // Runs inside the popup's modal loop.
+  std::function<void()> whileShown;
+  void Popup() override {
+    ++shown;
+    if (whileShown) whileShown();
+  }
 };
 IMPLEMENT_CLASS(TTestPopup)
 
@@ -48,6 +54,12 @@ class TTestCell : public TkvCustomGridViewCellViewInfo {
   bool multiLine = false;
   bool hint = false;
   bool measureInParams = false;
+  bool failParams = false;
+  bool endEllipsis = false;
+  int multiLinePainting = -1;  // -1: as measured
+  bool handsOverPopup = false;
+  bool hotAfterCalculate = false;
+  TRect clip;
   TAlignment alignment = taLeftJustify;
   TkvAlignmentVert alignmentVert = vaTop;
   TkvCustomGridPopup* popup = nullptr;
@@ -66,6 +78,14 @@ class TTestCell : public TkvCustomGridViewCellViewInfo {
   TAlignment GetAlignmentHorz() override { return alignment; }
   TkvAlignmentVert GetAlignmentVert() override { return alignmentVert; }
   TkvCustomGridPopup* GetPopup() override { return popup; }
+  bool GetShowEndEllipsis() override { return endEllipsis; }
+  bool GetMultiLinePainting() override {
+    return multiLinePainting < 0 ? TkvCustomGridViewCellViewInfo::GetMultiLinePainting() : multiLinePainting != 0;
+  }
+  bool HandsOverPopup() override { return handsOverPopup; }
+  bool ClosePopupWhenNilOwner() override { return !handsOverPopup; }
+  bool NeedsHotTrackAfterCalculate() override { return hotAfterCalculate; }
+  void GetClipBounds(TRect& R) override { R = clip; }
   bool HasHint() override { return hint; }
   void Click() override { ++clicks; }
   TkvCanvas* GetCanvas() override { return canvas ? canvas : TkvCustomGridViewCellViewInfo::GetCanvas(); }
@@ -78,6 +98,10 @@ class TTestCell : public TkvCustomGridViewCellViewInfo {
     AParams.TextColor = clBlack;
     AParams.Font = &font;
     if (measureInParams) (void)TextWidth();
+    if (failParams) {
+      failParams = false;
+      throw EInvalidOperation("no look");
+    }
   }
 };
 IMPLEMENT_CLASS(TTestCell)
@@ -110,6 +134,16 @@ struct CellSetup {
     EXPECT_NE(hitTest, nullptr);
     return hitTest;
   }
+  // The form shown, the mouse resting over the view's site at P.
+  void ShowWithMouseAt(const TPoint& P) {
+    form->SetBounds(0, 0, 400, 300);
+    grid->SetBounds(0, 0, 300, 200);
+    form->Show();
+    grid->LayoutChanged();
+    Application->ProcessMessages();
+    const TPoint over = view->GetSite()->ClientToScreen(P);
+    SetCursorPos(over.X, over.Y);
+  }
   TkvCustomGridHitTest* Elsewhere() { return GetSharedHitTest<TkvGridViewNoneHitTest>(TPoint(300, 300)); }
 };
 
@@ -131,6 +165,21 @@ TEST(GridCell, CalculatingPlacesTheCellAndComputesItsLookOnce) {
   s.cell->measureInParams = true;
   s.cell->Recalculate();
   EXPECT_EQ(s.cell->paramsCalculations, 2);
+
+  // A look that fails is not computed again until it is reset.
+  s.cell->measureInParams = false;
+  s.cell->failParams = true;
+  s.cell->ResetParams();
+  EXPECT_THROW(s.cell->EnsureParams(), EInvalidOperation);
+  s.cell->EnsureParams();
+  EXPECT_EQ(s.cell->paramsCalculations, 3);
+  s.cell->ResetParams();
+  s.cell->EnsureParams();
+  EXPECT_EQ(s.cell->paramsCalculations, 4);
+
+  // One line of text: the view's font height and the padding.
+  EXPECT_EQ(s.cell->GetTextCellHeight(s.view->ViewInfo(), nullptr),
+            s.view->ViewInfo()->GetFontHeight(&s.cell->font) + 4);
 }
 
 TEST(GridCell, BordersTakeTheirWidthFromTheContentOnTheirSides) {
@@ -169,21 +218,29 @@ TEST(GridCell, TextFlagsFollowAlignmentAndLines) {
     TAlignment horz;
     TkvAlignmentVert vert;
     bool multiLine;
+    int multiLinePainting;
+    bool endEllipsis;
     Cardinal measuring;
+    Cardinal painting;
   };
   const Case cases[] = {
-      {taLeftJustify, vaTop, false, kvtLeft + kvtTop + kvtSingleLine},
-      {taRightJustify, vaBottom, false, kvtRight + kvtBottom + kvtSingleLine},
-      {taCenter, vaCenter, true, kvtHCenter + kvtVCenter + kvtWordBreak},
+      {taLeftJustify, vaTop, false, -1, false, 1 + 8 + 64, 1 + 8 + 64},
+      {taRightJustify, vaBottom, false, -1, false, 2 + 16 + 64, 2 + 16 + 64},
+      {taCenter, vaCenter, true, -1, false, 4 + 32 + 1024, 4 + 32 + 1024},
+      {taLeftJustify, vaTop, false, 1, true, 1 + 8 + 64 + 2048, 1 + 8 + 1024 + 2048},
+      {taLeftJustify, vaCenter, true, 0, false, 1 + 32 + 1024, 1 + 32 + 64},
   };
   for (const Case& c : cases) {
     s.cell->alignment = c.horz;
     s.cell->alignmentVert = c.vert;
     s.cell->multiLine = c.multiLine;
+    s.cell->multiLinePainting = c.multiLinePainting;
+    s.cell->endEllipsis = c.endEllipsis;
     s.cell->Recalculate();
-    EXPECT_EQ(s.cell->GetTextAttributes(false), c.measuring);
-    EXPECT_EQ(s.cell->GetTextAttributes(true), c.measuring);
+    EXPECT_EQ(s.cell->GetTextAttributes(false), c.measuring) << c.measuring;
+    EXPECT_EQ(s.cell->GetTextAttributes(true), c.painting) << c.painting;
   }
+  EXPECT_EQ(Cardinal(kvtLeft + kvtTop + kvtSingleLine + kvtEndEllipsis + kvtWordBreak), 1u + 8 + 64 + 2048 + 1024);
 }
 
 TEST(GridCell, AlignedTextKeepsItsWidthOrTakesTheBoundsWhenWrapped) {
@@ -200,6 +257,17 @@ TEST(GridCell, AlignedTextKeepsItsWidthOrTakesTheBoundsWhenWrapped) {
   s.cell->Recalculate();
   s.cell->GetAlignedTextRect(r);
   EXPECT_EQ(r, TRect(42 - 16, 28 - 16, 42, 28));
+
+  // Centred both ways: (2 + 42 - 16) div 2 and (2 + 28 - 16) div 2; one way only keeps the other.
+  s.cell->alignment = taCenter;
+  s.cell->alignmentVert = vaCenter;
+  s.cell->Recalculate();
+  s.cell->GetAlignedTextRect(r);
+  EXPECT_EQ(r, TRect(14, 7, 30, 23));
+  s.cell->AlignTextRect(true, false, r);
+  EXPECT_EQ(r, TRect(14, 2, 30, 28));
+  s.cell->AlignTextRect(false, true, r);
+  EXPECT_EQ(r, TRect(2, 7, 42, 23));
 
   s.cell->multiLine = true;
   s.cell->text = "A longer text";
@@ -332,13 +400,7 @@ TEST(GridCell, AHintShowsOnlyForATextThatDoesNotFitAndGoesWithItsCell) {
   s.cell->hint = true;
   TkvCustomGridController* controller = s.view->Controller();
   // A hint shows only on the active form with the mouse over the view's site.
-  s.form->SetBounds(0, 0, 400, 300);
-  s.grid->SetBounds(0, 0, 300, 200);
-  s.form->Show();
-  s.grid->LayoutChanged();
-  Application->ProcessMessages();
-  const TPoint over = s.view->GetSite()->ClientToScreen(TPoint(10, 10));
-  SetCursorPos(over.X, over.Y);
+  s.ShowWithMouseAt(TPoint(10, 10));
   ASSERT_TRUE(controller->CanShowHint());
   struct Case {
     const char* what;
@@ -375,6 +437,84 @@ TEST(GridCell, CellStatesMapToButtonStates) {
   int height = 13;
   CellHeightPadding(height);
   EXPECT_EQ(height, 17);
+}
+
+TEST(GridCell, PopupsCaptureAndAHotStartFollowTheCellsKind) {
+  // A popup's modal loop runs inside the press: a cell it frees is not touched afterwards.
+  {
+    CellSetup s;
+    auto* popup = NewComponent<TTestPopup>(s.view);
+    s.cell->popup = popup;
+    s.cell->CalculateInRect(TRect(0, 0, 50, 20));
+    TTestCell* cell = s.cell.get();
+    cell->MouseMove(s.Own(), TShiftState());
+    popup->whileShown = [&] { s.cell.reset(); };
+    EXPECT_TRUE(cell->MouseDown(s.Own(), mbLeft, TShiftState()));
+    EXPECT_EQ(popup->shown, 1);
+    EXPECT_EQ(popup->PopupOwner(), nullptr);
+  }
+  // Another object taking the capture ends the press.
+  {
+    CellSetup s;
+    s.cell->CalculateInRect(TRect(0, 0, 50, 20));
+    s.cell->MouseDown(s.Own(), mbLeft, TShiftState());
+    ASSERT_EQ(s.cell->State(), gcsPressed);
+    ASSERT_TRUE(s.cell->HasMouseCapture());
+    s.view->GetSite()->SetMouseCaptureObject(nullptr);
+    EXPECT_EQ(s.cell->State(), gcsNormal);
+  }
+  // A cell that hands its open popup over: its successor owns it and starts pressed.
+  {
+    CellSetup s;
+    auto* popup = NewComponent<TTestPopup>(s.view);
+    s.cell->popup = popup;
+    s.cell->handsOverPopup = true;
+    s.cell->CalculateInRect(TRect(0, 0, 50, 20));
+    s.cell->MouseMove(s.Own(), TShiftState());
+    s.cell->MouseDown(s.Own(), mbLeft, TShiftState());
+    ASSERT_EQ(popup->PopupOwner(), s.cell.get());
+    popup->SetVisible(true);
+    s.cell.reset();
+    EXPECT_TRUE(popup->Visible()) << "kept open while the cells are made anew";
+    EXPECT_EQ(popup->PopupOwner(), nullptr);
+    std::unique_ptr<TTestCell> next(new TTestCell(s.view->ViewInfo()));
+    next->canvas = &s.canvas;
+    next->popup = popup;
+    next->handsOverPopup = true;
+    next->CalculateInRect(TRect(0, 0, 50, 20));
+    EXPECT_EQ(popup->PopupOwner(), next.get());
+    EXPECT_EQ(next->State(), gcsPressed);
+    EXPECT_EQ(popup->shown, 1) << "not shown again";
+    next.reset();
+    popup->SetVisible(false);
+  }
+}
+
+TEST(GridCell, ACellMadeUnderTheRestingMouseIsHotAndItsHintStaysInItsClip) {
+  CellSetup s;
+  s.ShowWithMouseAt(TPoint(10, 10));
+  s.view->ViewInfo()->UpdateMousePos();
+  s.cell->hotAfterCalculate = true;
+  s.cell->CalculateInRect(TRect(0, 0, 60, 20));
+  EXPECT_EQ(s.cell->State(), gcsHot) << "hot at once";
+  std::unique_ptr<TTestCell> away(new TTestCell(s.view->ViewInfo()));
+  away->canvas = &s.canvas;
+  away->hotAfterCalculate = true;
+  away->CalculateInRect(TRect(100, 0, 160, 20));
+  EXPECT_EQ(away->State(), gcsNormal) << "the mouse rests elsewhere";
+
+  // The hint's area and text keep inside the cell's clip.
+  s.cell->hint = true;
+  s.cell->hotAfterCalculate = false;
+  s.cell->text = "A much longer text";
+  s.cell->clip = TRect(0, 0, 30, 20);
+  s.cell->Recalculate();
+  s.cell->MouseMove(s.Own(TPoint(10, 10)), TShiftState());
+  TkvCustomGridController* controller = s.view->Controller();
+  ASSERT_EQ(controller->HintCellViewInfo(), s.cell.get());
+  EXPECT_EQ(controller->HintAreaBounds(), TRect(2, 2, 30, 18));
+  s.cell->MouseMove(s.Elsewhere(), TShiftState());
+  EXPECT_EQ(controller->HintCellViewInfo(), nullptr) << "the mouse elsewhere: no hint";
 }
 
 }  // namespace

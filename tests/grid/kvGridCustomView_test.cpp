@@ -76,31 +76,6 @@ struct PatternSetup {
   std::vector<int> Assigned() const { return {pattern->assignCount, first->assignCount, second->assignCount}; }
 };
 
-// A form designer's selection as the design controllers reach it.
-struct TTestDesignAssistant : IkvGridDesignAssistant {
-  std::vector<TPersistent*> selection;
-  TTestDesignAssistant() { SetGridDesignAssistant(this); }
-  ~TTestDesignAssistant() override { SetGridDesignAssistant(nullptr); }
-  bool IsObjectSelected(TPersistent* AObject) override {
-    return std::find(selection.begin(), selection.end(), AObject) != selection.end();
-  }
-  void SelectObject(TPersistent* AObject, bool AAddToSelection) override {
-    if (!AAddToSelection) selection.clear();
-    selection.push_back(AObject);
-  }
-};
-
-// Marks a component as being designed, as a form designer would.
-struct TDesigning : TComponent {
-  using TComponent::SetComponentState;
-  static void Start(TComponent* AComponent) {
-    TComponentState state = AComponent->ComponentState();
-    state.Include(csDesigning);
-    void (TComponent::*set)(TComponentState) = &TDesigning::SetComponentState;
-    (AComponent->*set)(state);
-  }
-};
-
 TEST(GridDesignControllers, ExistOnlyWhileDesigningAndSeeAClonesPattern) {
   PatternSetup f;
   TkvCustomGridController* controller = f.first->Controller();
@@ -129,7 +104,7 @@ TEST(GridDesignControllers, ExistOnlyWhileDesigningAndSeeAClonesPattern) {
   EXPECT_EQ(controller->GetDesignObject(extra), extra) << "no counterpart: the item itself";
 
   // While designing they are made, and selecting a clone selects its pattern.
-  TTestDesignAssistant assistant;
+  TTestDesigner assistant;
   TDesigning::Start(f.grid.get());
   TkvCustomGridDesignController* design = controller->DesignController();
   ASSERT_NE(design, nullptr);

@@ -5,7 +5,9 @@
 // the focus frame of a focused and of an unfocused grid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "grid/kvGridCustomView.h"
 #include "platform/gui/Gdi.h"
@@ -216,6 +218,141 @@ TEST(GridViewPainter, AnUnfocusedGridFramesTheFocusInvertedOrNotAtAll) {
                                   TRect(59, 11, 60, 29)};
     EXPECT_EQ(inverted, expected) << hide;
   }
+}
+
+// A white picture to paint on and read named pixels of.
+struct TPicture {
+  TBitmap bitmap;
+  std::unique_ptr<TkvCanvas> canvas;
+  explicit TPicture(int AWidth = 200, int AHeight = 100) {
+    bitmap.SetPixelFormat(pf32bit);
+    bitmap.SetSize(AWidth, AHeight);
+    bitmap.Canvas()->Brush()->SetColor(clWhite);
+    bitmap.Canvas()->FillRect(TRect(0, 0, AWidth, AHeight));
+    canvas = std::make_unique<TkvCanvas>(bitmap.Canvas());
+  }
+  TColorRef At(int X, int Y) { return ColorToRGB(bitmap.Canvas()->Pixels(X, Y)); }
+};
+
+TEST(GridViewPainter, TheUnfocusedFrameInvertsEachPixelOfItsEdgeOnce) {
+  PaintSetup s;
+  struct TFramePainter : TkvCustomGridPainter {
+    using TkvCustomGridPainter::TkvCustomGridPainter;
+    void PaintContent() override {
+      ExcludeFromBackground(TRect(0, 0, 200, 100));
+      DrawFocusRectAt(TRect(10, 10, 60, 30), false);
+    }
+  };
+  s.view->GetSite()->SetBounds(0, 0, 200, 100);
+  s.view->ViewInfo()->Calculate(TRect(0, 0, 200, 100));
+  TPicture picture;
+  TFramePainter frame(s.view);
+  frame.PaintView(picture.canvas.get());
+  const TColorRef background = ColorToRGB(clWhite), inverted = ColorToRGB(clBlack);
+  const struct {
+    TPoint p;
+    TColorRef color;
+  } pixels[] = {
+      {{10, 10}, inverted}, {{59, 10}, inverted}, {{10, 29}, inverted}, {{59, 29}, inverted},  // the corners once
+      {{35, 10}, inverted}, {{35, 29}, inverted}, {{10, 20}, inverted}, {{59, 20}, inverted},  // the edges
+      {{11, 11}, background}, {{35, 20}, background},                                         // inside
+      {{9, 10}, background},  {{60, 29}, background},  {{35, 30}, background},                // outside
+  };
+  for (const auto& p : pixels) EXPECT_EQ(picture.At(p.p.X, p.p.Y), p.color) << p.p.X << "," << p.p.Y;
+}
+
+TEST(GridViewPainter, ABackgroundBitmapFillsOnlyWhatNoPartPainted) {
+  PaintSetup s;
+  TBitmap red;
+  red.SetPixelFormat(pf32bit);
+  red.SetSize(4, 4);
+  red.Canvas()->Brush()->SetColor(clRed);
+  red.Canvas()->FillRect(TRect(0, 0, 4, 4));
+  s.view->BackgroundBitmaps()->SetBackground(&red);
+  s.view->GetSite()->SetBounds(0, 0, 200, 100);
+  s.view->ViewInfo()->Calculate(TRect(0, 0, 200, 100));
+  ASSERT_NE(s.view->ViewInfo()->GetBackgroundBitmap(), nullptr);
+  TPicture picture;
+  THalfPainter painter(s.view);
+  painter.PaintView(picture.canvas.get());
+  EXPECT_EQ(picture.At(5, 5), ColorToRGB(clWhite)) << "the painted part is left alone";
+  EXPECT_EQ(picture.At(199, 39), ColorToRGB(clWhite));
+  EXPECT_EQ(picture.At(5, 40), ColorToRGB(clRed));
+  EXPECT_EQ(picture.At(199, 99), ColorToRGB(clRed));
+  // The canvas's clip is as it was.
+  picture.canvas->FillColor(TRect(0, 0, 200, 100), clBlue);
+  EXPECT_EQ(picture.At(5, 5), ColorToRGB(clBlue));
+}
+
+TEST(GridDesignSelector, ADesignedViewShowsItsSelectorTriangleInTheCornerAndPaintsNothingOverIt) {
+  PaintSetup s;
+  EXPECT_EQ(s.view->ViewInfo()->DesignSelector(), nullptr) << "none at run time";
+  TTestDesigner selection;
+  TDesigning::Start(s.grid.get());
+  s.view->ViewInfo()->RecreateViewInfos();
+  TkvGridDesignSelectorViewInfo* selector = s.view->ViewInfo()->DesignSelector();
+  ASSERT_NE(selector, nullptr);
+  s.view->GetSite()->SetBounds(0, 0, 200, 100);
+  s.view->ViewInfo()->Calculate(TRect(0, 0, 200, 100));
+  EXPECT_EQ(selector->Bounds(), TRect(0, 0, 20, 20));
+
+  // Only the triangle answers the hit test, with the hand cursor.
+  TkvCustomGridHitTest* hitTest = s.view->ViewInfo()->GetHitTest(TPoint(2, 2));
+  ASSERT_EQ(hitTest->GetHitTestCode(), kvghtDesignSelector);
+  EXPECT_EQ(hitTest->HitViewInfo(), selector);
+  EXPECT_EQ(s.view->Controller()->GetCursor(2, 2), crkvHandPoint);
+  EXPECT_EQ(s.view->ViewInfo()->GetHitTest(TPoint(15, 15))->GetHitTestCode(), kvghtNone);
+
+  // Its colours by selection and hot state.
+  const struct {
+    bool selected, hot;
+    TColor color, textColor;
+  } looks[] = {
+      {false, false, TColor(0x8DD5FF), TColor(0x3695F2)},
+      {false, true, TColor(0x68B7F9), TColor(0x3695F2)},
+      {true, false, TColor(0xE4C19D), TColor(0xAF8C68)},
+      {true, true, TColor(0xD69E67), TColor(0x808080)},
+  };
+  for (const auto& look : looks) {
+    selection.selection.clear();
+    if (look.selected) selection.selection.push_back(s.view);
+    selector->SetState(look.hot ? gcsHot : gcsNormal);
+    selector->Recalculate();
+    EXPECT_EQ(selector->Params().Color, look.color) << look.selected << look.hot;
+    EXPECT_EQ(selector->Params().TextColor, look.textColor) << look.selected << look.hot;
+  }
+  selection.selection.clear();
+  selector->SetState(gcsNormal);
+  selector->Recalculate();
+
+  // Painted with the view: fill, frame and arrow; the painter fills over it nowhere.
+  TPicture picture;
+  THalfPainter painter(s.view);
+  painter.PaintView(picture.canvas.get());
+  const TColorRef fill = ColorToRGB(TColor(0x8DD5FF)), ink = ColorToRGB(TColor(0x3695F2));
+  const struct {
+    TPoint p;
+    TColorRef color;
+  } pixels[] = {
+      {{6, 4}, fill}, {{12, 3}, fill}, {{4, 6}, fill},   // inside the triangle
+      {{0, 8}, ink},  {{8, 0}, ink},                     // its frame
+      {{3, 3}, ink},  {{3, 11}, ink}, {{11, 3}, ink},    // the arrow: its left line and its first row
+      {{5, 5}, ink},  {{9, 5}, ink},  {{10, 5}, fill},   // its second row, two pixels shorter
+      {{4, 9}, ink},  {{6, 9}, fill},                    // its fourth
+      {{15, 15}, ColorToRGB(clWhite)},                   // beside the triangle: the part painted there
+  };
+  for (const auto& p : pixels) EXPECT_EQ(picture.At(p.p.X, p.p.Y), p.color) << p.p.X << "," << p.p.Y;
+
+  // A left press selects the view, Shift adds it to the selection.
+  TkvGridLevel other(nullptr);
+  selection.selection = {&other};
+  selector->MouseDown(s.view->ViewInfo()->GetHitTest(TPoint(2, 2)), mbLeft, TShiftState());
+  EXPECT_EQ(selection.selection, std::vector<TPersistent*>{s.view});
+  selection.selection = {&other};
+  selector->MouseDown(s.view->ViewInfo()->GetHitTest(TPoint(2, 2)), mbLeft, TShiftState({ssShift}));
+  EXPECT_EQ(selection.selection, (std::vector<TPersistent*>{&other, s.view}));
+  selector->MouseDown(s.view->ViewInfo()->GetHitTest(TPoint(2, 2)), mbRight, TShiftState());
+  EXPECT_EQ(selection.selection.size(), 2u) << "another button selects nothing";
 }
 
 }  // namespace
