@@ -800,9 +800,6 @@ void TkvCustomGridView::FocusChanged(bool AFocused) {
 }
 
 void TkvCustomGridView::LookAndFeelChanged() {
-  // The form's lists measure their entries by the look and feel.
-  if (TkvCustomGridCustomizationForm* form = fController ? fController->CustomizationForm() : nullptr)
-    form->RefreshItemsLayout();
   for (TkvCustomGridView* clone : std::vector<TkvCustomGridView*>(fClones)) clone->LookAndFeelChanged();
 }
 
