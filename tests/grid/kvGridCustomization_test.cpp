@@ -19,6 +19,7 @@
 #include "platform/gui/Messages.h"
 #include "platform/gui/WinUser.h"
 #include "tests/grid/GridTestViews.h"
+#include "tests/pagecontrol/RecordingThemes.h"
 
 namespace {
 
@@ -580,6 +581,19 @@ TEST_F(ItemsListFixture, ALookAndFeelChangeRefreshesTheItemHeight) {
   list->itemHeight = 21;
   grid->LookAndFeel()->SetKind(grid->LookAndFeel()->Kind() == lfFlat ? lfStandard : lfFlat);
   EXPECT_EQ(inner->ItemHeight(), 21);
+}
+
+// A native look whose header border is wider than a pixel leaves the list's
+// frame to the platform; in a plain look the list draws its own again.
+TEST_F(ItemsListFixture, ANativeLookFramesTheListByThePlatform) {
+  TRecordingThemes themes;
+  themes.Service.SetContentMargin(3);
+  grid->LookAndFeel()->SetNativeStyle(true);
+  ASSERT_GT(inner->LookAndFeel()->Painter()->HeaderBorderWidth(), 1);
+  EXPECT_EQ(inner->BorderStyle(), bsSingle);
+  grid->LookAndFeel()->SetNativeStyle(false);
+  EXPECT_EQ(inner->BorderStyle(), bsNone);
+  EXPECT_EQ(inner->ClientWidth(), inner->Width() - 2);
 }
 
 TEST_F(ItemsListFixture, EscInTheListCancelsTheDrag) {
