@@ -471,18 +471,25 @@ TEST_F(RowsLayoutFixture, TheHeaderFooterAndGroupFootersAnswerAColumnsWidths) {
   grouping->SetGroupIndex(0);
   static_cast<TkvCustomGridTableViewData*>(view->ViewData())->ExpandAll(true);
   Layout();
-  auto* header = dynamic_cast<IkvGridColumnWidths*>(Info()->HeaderViewInfo());
-  auto* footer = dynamic_cast<IkvGridColumnWidths*>(Info()->FooterViewInfo());
-  auto* rows = dynamic_cast<IkvGridColumnWidths*>(Info()->RecordsViewInfo());
-  ASSERT_TRUE(header && footer && rows);
-  // -1: the part does not answer.
-  auto real = [](IkvGridColumnWidths* APart, TkvGridColumn* AColumn) {
-    int width = -1;
-    return APart->GetColumnRealWidth(AColumn, width) ? width : -1;
+  // The parts of the latest layout: every layout makes them anew.
+  enum TPart { header, footer, rows };
+  auto part = [&](TPart APart) {
+    IkvGridColumnWidths* widths = APart == header   ? dynamic_cast<IkvGridColumnWidths*>(Info()->HeaderViewInfo())
+                                  : APart == footer ? dynamic_cast<IkvGridColumnWidths*>(Info()->FooterViewInfo())
+                                                    : dynamic_cast<IkvGridColumnWidths*>(Info()->RecordsViewInfo());
+    EXPECT_NE(widths, nullptr) << APart;
+    return widths;
   };
-  auto fit = [](IkvGridColumnWidths* APart, TkvGridColumn* AColumn) {
+  // -1: the part does not answer.
+  auto real = [&](TPart APart, TkvGridColumn* AColumn) {
     int width = -1;
-    return APart->GetColumnBestFitWidth(AColumn, width) ? width : -1;
+    IkvGridColumnWidths* widths = part(APart);
+    return widths && widths->GetColumnRealWidth(AColumn, width) ? width : -1;
+  };
+  auto fit = [&](TPart APart, TkvGridColumn* AColumn) {
+    int width = -1;
+    IkvGridColumnWidths* widths = part(APart);
+    return widths && widths->GetColumnBestFitWidth(AColumn, width) ? width : -1;
   };
   EXPECT_GT(real(header, name), 0);
   EXPECT_GT(fit(header, name), 0);
