@@ -585,6 +585,8 @@ class TkvCustomDataControllerInfo : public TObject {
   int GetRecordIndexByListIndex(int AListIndex) const { return fRecordList.at(static_cast<size_t>(AListIndex)); }
   // The record list's entries 0 .. RecordListCount - 1, for reading many fast.
   const int* RecordListData() const { return fRecordList.data(); }
+  // Entry i is record i for every record: nothing was filtered out or sorted.
+  bool IsRecordListInRecordOrder() const { return fRecordListInRecordOrder; }
   int ListIndexOfRecord(int ARecordIndex) const;
   bool IsGrouped() const { return fGroups->Count() > 0; }
   int FocusedRowIndex() const { return fFocusingInfo->RowIndex; }
@@ -667,6 +669,7 @@ class TkvCustomDataControllerInfo : public TObject {
   int fLockCount = 0;
   std::unique_ptr<TkvDataFocusingInfo> fPrevFocusingInfo;
   std::vector<int> fRecordList;
+  bool fRecordListInRecordOrder = true;
   std::unique_ptr<TkvDataSelection> fSelection;
   std::unique_ptr<TkvSortingFieldList> fSortingFieldList;
   std::unique_ptr<TkvSortingFieldList> fTotalSortingFieldList;

@@ -405,6 +405,7 @@ void TkvCustomDataControllerInfo::ResetRecordList() {
   const int count = fDataController->GetRecordCount();
   fRecordList.resize(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) fRecordList[static_cast<size_t>(i)] = i;
+  fRecordListInRecordOrder = true;
 }
 
 void TkvCustomDataControllerInfo::DoFilter() {
@@ -439,6 +440,7 @@ void TkvCustomDataControllerInfo::DoFilter() {
     }
   }
   if (!removed) return;
+  fRecordListInRecordOrder = false;
   fSelection->DropMissingRecords(this);
   if (checkFocus) fDataController->SetFilterChangedFlag(true);
 }
@@ -471,6 +473,7 @@ void TkvCustomDataControllerInfo::DoSort() {
   fSortKeys.reset();
   RebuildTotalSortingList();
   if (fDataController->IsProviderBuffered() || fRecordList.empty()) return;
+  fRecordListInRecordOrder = false;
   PrepareCompareModes();
   try {
     if (fDataController->IsProviderMode() && fDataController->Provider()->IsCustomSorting()) {

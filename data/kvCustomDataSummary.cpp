@@ -831,8 +831,13 @@ int TkvDataSummary::SumFloatColumn(TkvDataSummaryItem* AItem, int AFirst, int AL
   };
   TkvCustomDataControllerInfo* info = fDataController->DataControllerInfo();
   if (!IsSelectedRecordsSummary() && ALast < info->RecordListCount()) {
-    const int* list = info->RecordListData();
-    run([list](int APosition) { return list[APosition]; });
+    // In record order the positions are the records: the list is not read.
+    if (info->IsRecordListInRecordOrder()) {
+      run([](int APosition) { return APosition; });
+    } else {
+      const int* list = info->RecordListData();
+      run([list](int APosition) { return list[APosition]; });
+    }
   } else {
     run([this](int APosition) { return GetSummaryRecordIndex(APosition); });
   }
