@@ -756,6 +756,10 @@ void TkvDataSummary::CalculateRowRange(TkvDataSummaryItems* AItems, int AFirst, 
 // starts it at the integer 0, whose later sums are exact ones: from that
 // record on AccumulateValue goes on, as for every item that cannot take
 // this road (its position is answered; ALast + 1 when all was done here).
+namespace {
+constexpr int kSumPrefetchDistance = 256;
+}  // namespace
+
 int TkvDataSummary::SumFloatColumn(TkvDataSummaryItem* AItem, int AFirst, int ALast, Integer& ACount,
                                    Variant& AAccumulator) {
   const TkvSummaryKind kind = AItem->Kind();
@@ -794,6 +798,13 @@ int TkvDataSummary::SumFloatColumn(TkvDataSummaryItem* AItem, int AFirst, int AL
       // position that is no stored value.
       if (adds && state == Value && sized) {
         for (; p <= ALast; ++p) {
+          // The records lie apart from their pointers: the one some way
+          // ahead is asked for early, so that the run does not wait for
+          // memory at every page the hardware cannot guess.
+          if (p + kSumPrefetchDistance <= ALast) {
+            const int ahead = ARecordAt(p + kSumPrefetchDistance);
+            if (ahead >= 0 && ahead < records) __builtin_prefetch(storage->MainRecordData(ahead));
+          }
           const int record = ARecordAt(p);
           const Byte* data = record >= 0 && record < records ? storage->MainRecordData(record) : nullptr;
           if (!data || data[offset] == 0) break;
