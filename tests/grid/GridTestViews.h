@@ -45,6 +45,17 @@ class TTestController : public TkvCustomGridController {
         optionsKind(AGridView->OptionsView() ? AGridView->OptionsView()->ClassType() : nullptr),
         dataControllerStood(AGridView->DataController() != nullptr) {}
   void DetailFocused(TkvCustomGridView* ADetailView) override { detailsFocused.push_back(ADetailView); }
+  // What the flags read inside the operations they frame, and a failure a test asks for.
+  void FocusGained(bool AFocusMaster) override {
+    focusingSeen = IsFocusing();
+    if (failFocusing) throw EInvalidOperation("no focus");
+    TkvCustomGridController::FocusGained(AFocusMaster);
+  }
+  void DoCheckCoordinates() override {
+    checkingSeen = IsCheckingCoordinates();
+    if (failChecking) throw EInvalidOperation("no check");
+  }
+  bool focusingSeen = false, failFocusing = false, checkingSeen = false, failChecking = false;
   const bool optionsStood;
   const TClass optionsKind;
   const bool dataControllerStood;

@@ -210,6 +210,25 @@ TEST(GridCell, BordersTakeTheirWidthFromTheContentOnTheirSides) {
   s.cell->OffsetAndResetState(5, -5);
   s.cell->GetContentBounds(content);
   EXPECT_EQ(content, TRect(16, 6, 115, 35));
+
+  // All four sides, 2 wide: the left and right bands take the corners.
+  s.cell->borders = {bLeft, bTop, bRight, bBottom};
+  s.cell->borderWidth = 2;
+  s.cell->Recalculate();
+  s.cell->CalculateInRect(TRect(10, 10, 110, 40));
+  s.cell->GetContentBounds(content);
+  EXPECT_EQ(content, TRect(12, 12, 108, 38));
+  const Case all[] = {
+      {bLeft, TRect(10, 10, 12, 40)},
+      {bTop, TRect(12, 10, 108, 12)},
+      {bRight, TRect(108, 10, 110, 40)},
+      {bBottom, TRect(12, 38, 108, 40)},
+  };
+  for (const Case& c : all) {
+    TRect band;
+    s.cell->GetBorderBounds(c.border, band);
+    EXPECT_EQ(band, c.band) << int(c.border);
+  }
 }
 
 TEST(GridCell, TextFlagsFollowAlignmentAndLines) {
@@ -363,6 +382,9 @@ TEST(GridCell, TheSharedHitTestPointsAtTheCellUntilTheCellGoes) {
   CellSetup s;
   s.cell->CalculateInRect(TRect(10, 10, 60, 30));
   EXPECT_EQ(s.cell->GetHitTest(TPoint(5, 5)), nullptr);
+  s.cell->SetVisible(false);
+  EXPECT_EQ(s.cell->GetHitTest(TPoint(20, 20)), nullptr) << "a hidden cell answers none";
+  s.cell->SetVisible(true);
   TkvCustomGridHitTest* hitTest = s.cell->GetHitTest(TPoint(20, 20));
   ASSERT_NE(hitTest, nullptr);
   EXPECT_EQ(hitTest, s.cell->GetHitTest(TPoint(30, 25)));

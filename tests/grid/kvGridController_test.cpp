@@ -193,6 +193,9 @@ TEST_F(ControllerFixture, AHintShowsOnceHidesWithinAHundredMillisecondsAndLeaves
 
   controller->ShowHint(area, text, cell, nullptr, false, "Ein langer Text");
   EXPECT_EQ(window->activations, 1) << "the same text at the same place is not shown again";
+  // The tracked area: the hint cell's own test.
+  EXPECT_TRUE(controller->PointInTrackedArea(TPoint(40, 10)));
+  EXPECT_FALSE(controller->PointInTrackedArea(TPoint(60, 10)));
   controller->ShowHint(area, TRect(3, 2, 48, 18), cell, nullptr, false, "Ein langer Text");
   EXPECT_EQ(window->activations, 2) << "another place shows it again";
 
@@ -221,6 +224,15 @@ TEST_F(ControllerFixture, AHintShowsOnceHidesWithinAHundredMillisecondsAndLeaves
   EXPECT_FALSE(window->IsHintShowing()) << "leaving the area hides it";
   EXPECT_EQ(controller->HintCheckTimer(), nullptr);
   EXPECT_EQ(controller->HintWindow(), window) << "the window is kept for the next hint";
+
+  // Without a cell the hint's area is tracked, without one the site's client area.
+  CursorAt(TPoint(10, 10));
+  controller->ShowHint(TRect(0, 0, 30, 20), text, nullptr, nullptr, false, "Ein anderer Text");
+  EXPECT_TRUE(controller->PointInTrackedArea(TPoint(20, 10)));
+  EXPECT_FALSE(controller->PointInTrackedArea(TPoint(40, 10)));
+  controller->HideHint();
+  EXPECT_TRUE(controller->PointInTrackedArea(TPoint(40, 10)));
+  EXPECT_FALSE(controller->PointInTrackedArea(TPoint(-1, 10)));
 }
 
 // ---------------------------------------------------------------------------

@@ -125,6 +125,28 @@ TEST(GridDesignControllers, ExistOnlyWhileDesigningAndSeeAClonesPattern) {
   EXPECT_FALSE(design->IsObjectSelected(f.first)) << "nothing is selected without a designer";
 }
 
+TEST(GridCustomView, TheControllersFocusingAndCheckingFlagsFrameTheirStepsEvenWhenTheyFail) {
+  std::unique_ptr<TkvGrid> grid = NewGrid();
+  TTestView* view = NewView(grid.get());
+  NewLevel(grid->RootLevel(), view);
+  TTestController* controller = view->TestController();
+  for (bool fail : {false, true}) {
+    controller->failFocusing = controller->failChecking = fail;
+    controller->focusingSeen = controller->checkingSeen = false;
+    if (fail) {
+      EXPECT_THROW(controller->GiveFocus(false), EInvalidOperation);
+      EXPECT_THROW(controller->CheckCoordinates(), EInvalidOperation);
+    } else {
+      controller->GiveFocus(false);
+      controller->CheckCoordinates();
+    }
+    EXPECT_TRUE(controller->focusingSeen) << fail;
+    EXPECT_FALSE(controller->IsFocusing()) << fail;
+    EXPECT_TRUE(controller->checkingSeen) << fail;
+    EXPECT_FALSE(controller->IsCheckingCoordinates()) << fail;
+  }
+}
+
 TEST(GridCustomViewPattern, ClonesAreTransientDetailsOfTheirPattern) {
   PatternSetup f;
   EXPECT_TRUE(f.pattern->IsPattern());

@@ -26,6 +26,7 @@ class TPaintedCell : public TkvCustomGridViewCellViewInfo {
   bool customDraw = false;
   bool customDrawDone = false;
   bool focusRect = true;
+  TBitmap* bitmap = nullptr;
   TFont font;
 
   TClass GetHitTestClass() override { return TkvGridViewNoneHitTest::StaticClass(); }
@@ -44,6 +45,7 @@ class TPaintedCell : public TkvCustomGridViewCellViewInfo {
     AParams.Color = clWhite;
     AParams.TextColor = clBlack;
     AParams.Font = &font;
+    AParams.Bitmap = bitmap;
   }
 };
 IMPLEMENT_CLASS(TPaintedCell)
@@ -353,6 +355,24 @@ TEST(GridDesignSelector, ADesignedViewShowsItsSelectorTriangleInTheCornerAndPain
   EXPECT_EQ(selection.selection, (std::vector<TPersistent*>{&other, s.view}));
   selector->MouseDown(s.view->ViewInfo()->GetHitTest(TPoint(2, 2)), mbRight, TShiftState());
   EXPECT_EQ(selection.selection.size(), 2u) << "another button selects nothing";
+}
+
+TEST(GridCellPainter, ABackgroundBitmapFillsTheCellInsteadOfItsColourInsideItsBorders) {
+  PaintSetup s;
+  TBitmap green;
+  green.SetPixelFormat(pf32bit);
+  green.SetSize(4, 4);
+  green.Canvas()->Brush()->SetColor(clLime);
+  green.Canvas()->FillRect(TRect(0, 0, 4, 4));
+  auto cell = s.NewCell(TRect(10, 10, 110, 30));
+  cell->bitmap = &green;
+  cell->Recalculate();
+  TPicture picture;
+  cell->Paint(picture.canvas.get());
+  EXPECT_EQ(picture.At(100, 20), ColorToRGB(clLime));
+  EXPECT_EQ(picture.At(10, 20), ColorToRGB(clRed)) << "the left border";
+  EXPECT_EQ(picture.At(100, 29), ColorToRGB(clBlue)) << "the bottom border";
+  EXPECT_EQ(picture.At(100, 31), ColorToRGB(clWhite)) << "outside the cell";
 }
 
 }  // namespace
