@@ -316,6 +316,8 @@ void TkvCustomGridTableView::NotifyItemsVisibilityChanged() {
 }
 
 void TkvCustomGridTableView::ItemVisibilityChanged(TkvCustomGridTableItem* AItem, bool AVisible) {
+  // No search goes on in an item that is not shown.
+  if (!AVisible && AItem->IsIncSearching()) DataController()->Search()->Cancel();
   RefreshVisibleItemsList();
   AItem->Changed(2);
   if (AVisible) {
@@ -505,6 +507,7 @@ void TkvCustomGridTableView::PrepareItemsPreview(TkvCustomGridView* AView) {
   preview->OptionsData()->SetEditing(true);
   preview->OptionsData()->SetInserting(true);
   preview->OptionsSelection()->SetCellSelect(true);
+  preview->OptionsView()->SetNavigator(true);
   for (int i = 0; i < std::min(ItemCount(), preview->ItemCount()); ++i)
     if (TkvGridItemDataBinding* binding = preview->Items(i)->DataBinding()) binding->SetData(Items(i));
 }
@@ -672,10 +675,16 @@ void TkvCustomGridTableView::SelectionChanged(TkvSelectionChangedInfo* AInfo) {
   if (!InLoading()) DoSelectionChanged();
 }
 
+// The searched cell of the focused record shows the text found so far: the
+// cell of the item searched, or, once the search ended, of the item a search
+// would take.
 void TkvCustomGridTableView::SearchChanged() {
   TkvCustomGridTableController* controller = TableController();
   TkvCustomGridRecord* record = controller ? controller->GetFocusedRecord() : nullptr;
-  if (record) record->Invalidate(OptionsBehavior()->IncSearchItem());
+  if (!record) return;
+  TkvDataControllerSearch* search = DataController()->Search();
+  const int index = search->IsSearching() ? search->GetItemIndex() : -1;
+  record->Invalidate(index >= 0 && index < ItemCount() ? Items(index) : controller->GetIncSearchItem());
 }
 
 void TkvCustomGridTableView::FocusedRecordChanged(int APrevRecordIndex, int ARecordIndex,

@@ -1,10 +1,18 @@
 // The table-like view: item numbering, order and the data controller's fields
-// in step with it, visibility and the focused item, the pending group and
-// sort indexes, settings taken from another view by item ID, clone items,
-// the events' default answers and the selection drawing rules.
+// in step with it, visibility and the focused item, the incremental search
+// and its repainted cell, the pending group and sort indexes, items found by
+// stored name and renamed with the view, settings and every event taken
+// from another view by item ID, clone items, the events' default answers,
+// what an item answers from its options, the view's and its editor's, and
+// the selection drawing rules.
 #include "grid/kvGridCustomTableView.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/rtl/SysUtils.h"
 
 #include "tests/grid/GridTestTableViews.h"
 #include "tests/grid/GridTestViews.h"
@@ -205,6 +213,317 @@ TEST_F(TableViewFixture, TheItemsOfACloneAreTransient) {
   EXPECT_TRUE(clone->IsTransient());
   EXPECT_TRUE(clone->AddTestItem()->IsTransient());
   EXPECT_FALSE(view->AddTestItem()->IsTransient());
+}
+
+// Two records "Anna" and "Bert" in AItem, searched incrementally.
+TkvCustomDataController* SearchableRecords(TkvGrid* AGrid, TkvCustomGridTableView* AView, TTestItem* AItem) {
+  NewLevel(AGrid->RootLevel(), AView);
+  TkvCustomDataController* data = AView->DataController();
+  data->Refresh();
+  data->SetRecordCount(2);
+  data->SetValue(0, AItem->Index(), Variant("Anna"));
+  data->SetValue(1, AItem->Index(), Variant("Bert"));
+  AView->OptionsBehavior()->SetIncSearch(true);
+  return data;
+}
+
+TEST_F(TableViewFixture, HidingTheItemOfARunningSearchEndsTheSearch) {
+  TTestItem* a = view->AddTestItem("A");
+  TTestItem* b = view->AddTestItem("B");
+  TkvCustomDataController* data = SearchableRecords(grid.get(), view, a);
+  // Without cell selection no item is focused: the focus does not move
+  // when the searched item goes.
+  view->OptionsSelection()->SetCellSelect(false);
+  ASSERT_EQ(view->FocusedItem(), nullptr);
+  ASSERT_TRUE(data->Search()->Locate(a->Index(), "B"));
+  b->SetVisible(false);
+  EXPECT_TRUE(data->Search()->IsSearching()) << "another item going leaves it";
+  b->SetVisible(true);
+  EXPECT_TRUE(data->Search()->IsSearching());
+  a->SetVisible(false);
+  EXPECT_FALSE(data->Search()->IsSearching());
+}
+
+TEST_F(TableViewFixture, ItemsAreFoundByTheirStoredNamesAndRenamedWithTheView) {
+  TTestItem* a = view->AddTestItem("ViewName");
+  TTestItem* b = view->AddTestItem("Other");
+  EXPECT_EQ(view->FindItemByStoringName("ViewName"), a) << "without a storing name: the component name";
+  EXPECT_EQ(view->FindItemByStoringName("1"), nullptr);
+  view->SetStoringName("Stored");
+  EXPECT_EQ(view->FindItemByStoringName("1"), b) << "with one: the ID";
+  EXPECT_EQ(view->FindItemByStoringName(""), nullptr);
+  EXPECT_EQ(view->FindItemByStoringName("7"), nullptr);
+  EXPECT_THROW(view->FindItemByStoringName("ViewName"), EConvertError);
+  view->SetStoringName("");
+
+  view->SetName("Orders");
+  EXPECT_EQ(a->Name(), "OrdersName") << "the items named after the view follow it";
+  EXPECT_EQ(b->Name(), "Other");
+}
+
+// One of the table-like view's events, set to a handler of the test's and
+// compared between two views.
+struct TViewEvent {
+  const char* name;
+  std::function<void(TkvCustomGridTableView*)> set;
+  std::function<bool(TkvCustomGridTableView*, TkvCustomGridTableView*)> same;
+};
+
+template <class E>
+TViewEvent ViewEvent(const char* AName, const E& (TkvCustomGridTableView::*AGet)() const,
+                     void (TkvCustomGridTableView::*ASet)(E)) {
+  return {AName, [AName, ASet](TkvCustomGridTableView* v) { (v->*ASet)(E::Function([](auto&&...) {}, AName)); },
+          [AGet](TkvCustomGridTableView* x, TkvCustomGridTableView* y) { return (x->*AGet)() == (y->*AGet)(); }};
+}
+
+TEST_F(TableViewFixture, SettingsFromAnotherViewCopyEveryEvent) {
+  using V = TkvCustomGridTableView;
+  const TViewEvent events[] = {
+      ViewEvent("OnCanFocusRecord", &V::OnCanFocusRecord, &V::SetOnCanFocusRecord),
+      ViewEvent("OnCanSelectRecord", &V::OnCanSelectRecord, &V::SetOnCanSelectRecord),
+      ViewEvent("OnCellClick", &V::OnCellClick, &V::SetOnCellClick),
+      ViewEvent("OnCellDblClick", &V::OnCellDblClick, &V::SetOnCellDblClick),
+      ViewEvent("OnCustomDrawCell", &V::OnCustomDrawCell, &V::SetOnCustomDrawCell),
+      ViewEvent("OnCustomDrawPartBackground", &V::OnCustomDrawPartBackground, &V::SetOnCustomDrawPartBackground),
+      ViewEvent("OnEditing", &V::OnEditing, &V::SetOnEditing),
+      ViewEvent("OnEditChanged", &V::OnEditChanged, &V::SetOnEditChanged),
+      ViewEvent("OnEditKeyDown", &V::OnEditKeyDown, &V::SetOnEditKeyDown),
+      ViewEvent("OnEditKeyPress", &V::OnEditKeyPress, &V::SetOnEditKeyPress),
+      ViewEvent("OnEditKeyUp", &V::OnEditKeyUp, &V::SetOnEditKeyUp),
+      ViewEvent("OnEditValueChanged", &V::OnEditValueChanged, &V::SetOnEditValueChanged),
+      ViewEvent("OnFilterControlDialogShow", &V::OnFilterControlDialogShow, &V::SetOnFilterControlDialogShow),
+      ViewEvent("OnFilterCustomization", &V::OnFilterCustomization, &V::SetOnFilterCustomization),
+      ViewEvent("OnFilterDialogShow", &V::OnFilterDialogShow, &V::SetOnFilterDialogShow),
+      ViewEvent("OnFocusedItemChanged", &V::OnFocusedItemChanged, &V::SetOnFocusedItemChanged),
+      ViewEvent("OnFocusedRecordChanged", &V::OnFocusedRecordChanged, &V::SetOnFocusedRecordChanged),
+      ViewEvent("OnGetCellHeight", &V::OnGetCellHeight, &V::SetOnGetCellHeight),
+      ViewEvent("OnGetDragDropText", &V::OnGetDragDropText, &V::SetOnGetDragDropText),
+      ViewEvent("OnInitFilteringDateRanges", &V::OnInitFilteringDateRanges, &V::SetOnInitFilteringDateRanges),
+      ViewEvent("OnInitGroupingDateRanges", &V::OnInitGroupingDateRanges, &V::SetOnInitGroupingDateRanges),
+      ViewEvent("OnInitEdit", &V::OnInitEdit, &V::SetOnInitEdit),
+      ViewEvent("OnSelectionChanged", &V::OnSelectionChanged, &V::SetOnSelectionChanged),
+      ViewEvent("OnTopRecordIndexChanged", &V::OnTopRecordIndexChanged, &V::SetOnTopRecordIndexChanged),
+  };
+  TTestTableView* source = NewTableView(grid.get(), "Source");
+  for (const TViewEvent& e : events) e.set(source);
+  for (const TViewEvent& e : events) EXPECT_FALSE(e.same(view, source)) << e.name;
+  view->AssignSettings(source);
+  for (const TViewEvent& e : events) EXPECT_TRUE(e.same(view, source)) << e.name;
+  // Taken again, nothing is new: no setter reports a change.
+  view->changes.clear();
+  for (const TViewEvent& e : events) e.set(view);
+  EXPECT_EQ(view->changes, std::vector<int>{});
+}
+
+TEST_F(TableViewFixture, AnItemsAnswersJoinItsOptionsTheViewsAndItsEditors) {
+  using TSet = std::function<void(TTestTableView*, TTestItem*)>;
+  using TAnswer = std::function<bool(TTestItem*)>;
+  const TSet none = [](TTestTableView*, TTestItem*) {};
+  const TAnswer filters = [](TTestItem* i) { return i->CanFilter(false); };
+  const TAnswer filtersInPopup = [](TTestItem* i) { return i->CanFilter(true); };
+  const TAnswer inBuilder = [](TTestItem* i) { return i->CanFilterInBuilder(); };
+  const TAnswer sorts = [](TTestItem* i) { return i->CanSort(); };
+  const TAnswer groups = [](TTestItem* i) { return i->CanGroup(); };
+  const TAnswer moves = [](TTestItem* i) { return i->CanMove(); };
+  const TAnswer hides = [](TTestItem* i) { return i->CanHide(); };
+  const TAnswer searches = [](TTestItem* i) { return i->CanIncSearch(); };
+  const TAnswer focuses = [](TTestItem* i) { return i->CanFocus(nullptr); };
+  const TAnswer multiSelectPopup = [](TTestItem* i) { return i->IsFilterPopupMultiSelect(); };
+  const TAnswer history = [](TTestItem* i) { return i->HasFilterMRUItems(); };
+  const TAnswer filteredList = [](TTestItem* i) { return i->UsesFilteredItemsList(); };
+  const TAnswer byDate = [](TTestItem* i) { return i->IsFilteringByDateOnly(); };
+  const TAnswer dateFilters = [](TTestItem* i) { return i->UsesDateTimeFilters(false); };
+  const TAnswer relativeFilters = [](TTestItem* i) { return i->UsesDateTimeFilters(true); };
+  const TSet dates = [](TTestTableView*, TTestItem* i) {
+    i->DataBinding()->SetValueTypeClass(TkvDateTimeValueType::StaticClass());
+  };
+  struct Case {
+    const char* what;
+    TSet set;
+    TAnswer answer;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"a text item filters", none, filters, true},
+      {"and in its popup", none, filtersInPopup, true},
+      {"and in the builder", none, inBuilder, true},
+      {"its Filtering off", [](auto*, TTestItem* i) { i->Options()->SetFiltering(false); }, inBuilder, false},
+      {"the view's column filtering off: no popup",
+       [](TTestTableView* v, auto*) { v->OptionsCustomize()->SetItemFiltering(false); }, filtersInPopup, false},
+      {"the view's column filtering off: the builder still",
+       [](TTestTableView* v, auto*) { v->OptionsCustomize()->SetItemFiltering(false); }, inBuilder, true},
+      {"its FilteringPopup off", [](auto*, TTestItem* i) { i->Options()->SetFilteringPopup(false); }, filtersInPopup,
+       false},
+      {"sorts", none, sorts, true},
+      {"its Sorting off", [](auto*, TTestItem* i) { i->Options()->SetSorting(false); }, sorts, false},
+      {"the view's column sorting off", [](TTestTableView* v, auto*) { v->OptionsCustomize()->SetItemSorting(false); },
+       sorts, false},
+      {"groups", none, groups, true},
+      {"its Grouping off", [](auto*, TTestItem* i) { i->Options()->SetGrouping(false); }, groups, false},
+      {"the view's column grouping off",
+       [](TTestTableView* v, auto*) { v->OptionsCustomize()->SetItemGrouping(false); }, groups, false},
+      {"moves and hides", none, hides, true},
+      {"its Moving off", [](auto*, TTestItem* i) { i->Options()->SetMoving(false); }, moves, false},
+      {"the view's column moving off: no hiding",
+       [](TTestTableView* v, auto*) { v->OptionsCustomize()->SetItemMoving(false); }, hides, false},
+      {"no incremental search without the view's option", none, searches, false},
+      {"with it", [](TTestTableView* v, auto*) { v->OptionsBehavior()->SetIncSearch(true); }, searches, true},
+      {"but its own off",
+       [](TTestTableView* v, TTestItem* i) {
+         v->OptionsBehavior()->SetIncSearch(true);
+         i->Options()->SetIncSearch(false);
+       },
+       searches, false},
+      {"focusable with cell selection", none, focuses, true},
+      {"not without", [](TTestTableView* v, auto*) { v->OptionsSelection()->SetCellSelect(false); }, focuses, false},
+      {"nor with its Focusing off", [](auto*, TTestItem* i) { i->Options()->SetFocusing(false); }, focuses, false},
+      {"nor hidden", [](auto*, TTestItem* i) { i->SetVisible(false); }, focuses, false},
+      {"a multi-select popup", none, multiSelectPopup, true},
+      {"the view's popup single-select",
+       [](TTestTableView* v, auto*) { v->Filtering()->ItemPopup()->SetMultiSelect(false); }, multiSelectPopup, false},
+      {"its own single-select", [](auto*, TTestItem* i) { i->Options()->SetFilteringPopupMultiSelect(false); },
+       multiSelectPopup, false},
+      {"no value history beside a multi-select popup", none, history, false},
+      {"a history with a single-select popup",
+       [](TTestTableView* v, auto*) { v->Filtering()->ItemPopup()->SetMultiSelect(false); }, history, true},
+      {"none with the view's history off",
+       [](TTestTableView* v, auto*) {
+         v->Filtering()->ItemPopup()->SetMultiSelect(false);
+         v->Filtering()->SetItemMRUItemsList(false);
+       },
+       history, false},
+      {"none with its own off",
+       [](TTestTableView* v, TTestItem* i) {
+         v->Filtering()->ItemPopup()->SetMultiSelect(false);
+         i->Options()->SetFilteringMRUItemsList(false);
+       },
+       history, false},
+      {"all values by default", none, filteredList, false},
+      {"only filtered ones with the view's option",
+       [](TTestTableView* v, auto*) { v->Filtering()->SetItemFilteredItemsList(true); }, filteredList, true},
+      {"but not with its own off",
+       [](TTestTableView* v, TTestItem* i) {
+         v->Filtering()->SetItemFilteredItemsList(true);
+         i->Options()->SetFilteringFilteredItemsList(false);
+       },
+       filteredList, false},
+      {"dates filter with their time by default", dates, byDate, false},
+      {"by the day with the view's IgnoreTimeForFiltering",
+       [&](TTestTableView* v, TTestItem* i) {
+         dates(v, i);
+         v->DateTimeHandling()->SetIgnoreTimeForFiltering(true);
+       },
+       byDate, true},
+      {"but not with the item's off",
+       [&](TTestTableView* v, TTestItem* i) {
+         dates(v, i);
+         v->DateTimeHandling()->SetIgnoreTimeForFiltering(true);
+         i->Options()->SetIgnoreTimeForFiltering(false);
+       },
+       byDate, false},
+      {"a text item never by the day",
+       [](TTestTableView* v, auto*) { v->DateTimeHandling()->SetIgnoreTimeForFiltering(true); }, byDate, false},
+      {"no date filters without months or years", dates, dateFilters, false},
+      {"months",
+       [&](TTestTableView* v, TTestItem* i) {
+         dates(v, i);
+         v->DateTimeHandling()->SetFilters({dtfMonths});
+       },
+       dateFilters, true},
+      {"months are no relative filters",
+       [&](TTestTableView* v, TTestItem* i) {
+         dates(v, i);
+         v->DateTimeHandling()->SetFilters({dtfMonths});
+       },
+       relativeFilters, false},
+      {"weeks are",
+       [&](TTestTableView* v, TTestItem* i) {
+         dates(v, i);
+         v->DateTimeHandling()->SetFilters({dtfRelativeWeeks});
+       },
+       relativeFilters, true},
+      {"a handler of the view's makes date filters",
+       [&](TTestTableView* v, TTestItem* i) {
+         dates(v, i);
+         v->SetOnInitFilteringDateRanges(
+             TkvGridInitDateRangesEvent::Function([](auto&&...) {}, "dates"));
+       },
+       dateFilters, true},
+      {"a text item has none",
+       [](TTestTableView* v, auto*) { v->DateTimeHandling()->SetFilters({dtfMonths, dtfRelativeDays}); },
+       dateFilters, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTestTableView* v = NewTableView(grid.get());
+    TTestItem* item = v->AddTestItem();
+    v->AddTestItem();
+    c.set(v, item);
+    EXPECT_EQ(c.answer(item), c.expected);
+  }
+}
+
+// Records that note which of their cells were to be repainted.
+class TNotingRecord : public TTestRecord {
+  DECLARE_CLASS(TNotingRecord, TTestRecord)
+ public:
+  using TTestRecord::TTestRecord;
+  static std::vector<TkvCustomGridTableItem*>* invalidated;
+  void Invalidate(TkvCustomGridTableItem* AItem) override {
+    if (invalidated) invalidated->push_back(AItem);
+    TTestRecord::Invalidate(AItem);
+  }
+};
+IMPLEMENT_CLASS(TNotingRecord)
+std::vector<TkvCustomGridTableItem*>* TNotingRecord::invalidated = nullptr;
+
+class TNotingViewData : public TkvCustomGridTableViewData {
+  DECLARE_CLASS(TNotingViewData, TkvCustomGridTableViewData)
+ public:
+  using TkvCustomGridTableViewData::TkvCustomGridTableViewData;
+  TkvCustomGridRecordClass GetRecordClass(const TkvRowInfo&) override { return TNotingRecord::StaticClass(); }
+};
+IMPLEMENT_CLASS(TNotingViewData)
+
+class TNotingView : public TkvCustomGridTableView {
+  DECLARE_CLASS(TNotingView, TkvCustomGridTableView)
+ public:
+  static TkvGridViewClasses Classes() {
+    TkvGridViewClasses classes = TestTableViewClasses();
+    classes.ViewData = TNotingViewData::StaticClass();
+    return classes;
+  }
+  TNotingView(TkvControl* AGrid, bool AAssignOwner) : TkvCustomGridTableView(AGrid, AAssignOwner, Classes()) {}
+  TkvCustomGridTableItemClass GetItemClass() const override { return TTestItem::StaticClass(); }
+  TTestItem* AddTestItem(const String& AName) {
+    auto* item = static_cast<TTestItem*>(CreateItem());
+    item->SetName(AName);
+    return item;
+  }
+};
+IMPLEMENT_CLASS(TNotingView)
+
+TEST(TableViewSearch, TheSearchedCellOfTheFocusedRecordIsRepaintedAsTheSearchGoesOn) {
+  std::unique_ptr<TkvGrid> grid = NewGrid();
+  auto* view = NewComponent<TNotingView>(static_cast<TkvControl*>(grid.get()), false);
+  ASSERT_NE(dynamic_cast<TNotingViewData*>(view->ViewData()), nullptr);
+  TTestItem* searched = view->AddTestItem("Searched");
+  TTestItem* option = view->AddTestItem("Option");
+  TkvCustomDataController* data = SearchableRecords(grid.get(), view, searched);
+  // With cell selection the focused item is searched, whatever the option names.
+  view->OptionsBehavior()->SetIncSearchItem(option);
+  view->SetFocusedItem(searched);
+  data->ChangeFocusedRowIndex(1);
+  ASSERT_NE(view->GetRecordByIndex(1), nullptr);
+  std::vector<TkvCustomGridTableItem*> invalidated;
+  TNotingRecord::invalidated = &invalidated;
+  ASSERT_TRUE(data->Search()->Locate(searched->Index(), "B"));
+  EXPECT_NE(std::find(invalidated.begin(), invalidated.end(), searched), invalidated.end());
+  EXPECT_EQ(std::find(invalidated.begin(), invalidated.end(), option), invalidated.end());
+  invalidated.clear();
+  data->Search()->Cancel();
+  EXPECT_NE(std::find(invalidated.begin(), invalidated.end(), searched), invalidated.end()) << "and when it ends";
+  TNotingRecord::invalidated = nullptr;
 }
 
 // Selection drawing rules ----------------------------------------------------------

@@ -774,6 +774,96 @@ TEST_F(TableFixture, OnlyRowsOfOneHeightTakeTheLayoutsPageSize) {
   }
 }
 
+TEST_F(TableFixture, AnItemsPreviewIsMadeEditableAndItsItemsAreCopiedBackByTheirLinks) {
+  TkvGridColumn* a = view->CreateColumn();
+  TkvGridColumn* b = view->CreateColumn();
+  a->SetTag(7);
+  TKindView* preview = NewView();
+  preview->OptionsData()->SetDeleting(false);
+  preview->OptionsData()->SetEditing(false);
+  preview->OptionsData()->SetInserting(false);
+  preview->OptionsSelection()->SetCellSelect(false);
+  TkvGridColumn* first = preview->CreateColumn();
+  TkvGridColumn* second = preview->CreateColumn();
+  view->PrepareItemsPreview(preview);
+  EXPECT_TRUE(preview->OptionsData()->Appending());
+  EXPECT_TRUE(preview->OptionsData()->Deleting());
+  EXPECT_TRUE(preview->OptionsData()->Editing());
+  EXPECT_TRUE(preview->OptionsData()->Inserting());
+  EXPECT_TRUE(preview->OptionsSelection()->CellSelect());
+  EXPECT_TRUE(preview->OptionsView()->Navigator());
+  EXPECT_EQ(first->DataBinding()->Data(), a);
+  EXPECT_EQ(second->DataBinding()->Data(), b);
+
+  // What was changed in the preview goes back to the items it stands for.
+  first->SetCaption("Erste");
+  first->SetTag(99);
+  second->SetWidth(120);
+  second->SetIndex(0);
+  preview->OptionsView()->SetFooter(true);
+  preview->OptionsView()->SetGroupByBox(false);
+  preview->OptionsView()->SetGroupFooters(gfAlwaysVisible);
+  preview->OptionsView()->SetGroupRowHeight(60);
+  preview->OptionsView()->SetDataRowHeight(50);
+  preview->OptionsView()->SetIndicator(true);
+  view->CopyItemsFrom(preview);
+  EXPECT_EQ(a->Caption(), "Erste");
+  EXPECT_EQ(a->Tag(), 7) << "an item keeps its own tag";
+  EXPECT_EQ(b->Width(), 120);
+  EXPECT_EQ(view->Columns(0), b) << "and takes the preview item's place";
+  EXPECT_EQ(view->Columns(1), a);
+  EXPECT_TRUE(view->OptionsView()->Footer());
+  EXPECT_FALSE(view->OptionsView()->GroupByBox());
+  EXPECT_EQ(view->OptionsView()->GroupFooters(), gfAlwaysVisible);
+  EXPECT_EQ(view->OptionsView()->GroupRowHeight(), preview->OptionsView()->GroupRowHeight());
+  EXPECT_EQ(view->OptionsView()->DataRowHeight(), preview->OptionsView()->DataRowHeight());
+  EXPECT_FALSE(view->OptionsView()->Indicator()) << "nothing else of the preview's options";
+}
+
+TEST_F(TableFixture, ContentScrollsInPlaceAndResizesRelayOutAsTheViewsPartsNeed) {
+  TkvGridLevel* level = NewLevel(grid->RootLevel(), view);
+  TkvGridColumn* a = view->CreateColumn();
+  TkvGridColumn* b = view->CreateColumn();
+  view->DataController()->SetRecordCount(2);
+  TkvGridLevel* detail = nullptr;
+  struct Case {
+    const char* what;
+    std::function<void()> set, reset;
+    bool inPlace, sizeOnResize;
+  };
+  const Case cases[] = {
+      {"plain rows", [] {}, [] {}, true, false},
+      {"the grid in an update", [&] { grid->BeginUpdate(); }, [&] { grid->EndUpdate(); }, false, false},
+      {"grouped rows", [&] { a->SetGroupIndex(0); }, [&] { a->SetGroupIndex(-1); }, true, false},
+      {"a master", [&] { detail = NewLevel(level, NewView()); }, [&] { detail->SetVisible(false); }, true, true},
+      {"a grouped master",
+       [&] {
+         detail = NewLevel(level, NewView());
+         a->SetGroupIndex(0);
+       },
+       [&] {
+         a->SetGroupIndex(-1);
+         detail->SetVisible(false);
+       },
+       false, true},
+      {"columns of automatic width", [&] { view->OptionsView()->SetColumnAutoWidth(true); },
+       [&] { view->OptionsView()->SetColumnAutoWidth(false); }, true, true},
+      {"an active preview",
+       [&] {
+         view->Preview()->SetColumn(b);
+         view->Preview()->SetVisible(true);
+       },
+       [&] { view->Preview()->SetVisible(false); }, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.set();
+    EXPECT_EQ(view->CanScrollContentInPlace(), c.inPlace);
+    EXPECT_EQ(view->NeedsSizeChangeOnResize(), c.sizeOnResize);
+    c.reset();
+  }
+}
+
 TEST_F(TableFixture, AColumnsFooterGroupSummaryAndHeaderStylesStandBeforeTheViews) {
   TComponent owner{nullptr};
   auto newStyle = [&](TColor AColor) {
