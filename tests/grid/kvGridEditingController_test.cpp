@@ -340,6 +340,32 @@ TEST_F(EditingFixture, AFirstEscapeDropsTheTypingAndASecondOneReachesTheControll
   EXPECT_TRUE(Site()->Focused());
 }
 
+TEST_F(EditingFixture, SwitchingEditingOffClosesTheEditorFirstAndDropsTheTyping) {
+  struct Case {
+    const char* what;
+    std::function<void(bool)> editing;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"the view's data option", [&](bool AOn) { view->OptionsData()->SetEditing(AOn); }, true},
+      {"the edited item's option", [&](bool AOn) { items[0]->Options()->SetEditing(AOn); }, true},
+      {"another item's option", [&](bool AOn) { items[1]->Options()->SetEditing(AOn); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open();
+    Edit()->SelectAll();
+    Type("neu");
+    c.editing(false);
+    EXPECT_EQ(Editing()->EditingItem() == nullptr, c.closes);
+    EXPECT_EQ(Edit() == nullptr, c.closes);
+    EXPECT_EQ(Value(0, 0), "a0") << "nothing typed is posted";
+    Editing()->HideEdit(false);
+    c.editing(true);
+    view->DataController()->Cancel();
+  }
+}
+
 TEST_F(EditingFixture, ACellCutByTheViewsEdgeParksTheEditorWhichComesBackAtTheNextPaint) {
   Open();
   Type("x");

@@ -1,12 +1,14 @@
 // The view's filtering: the filter history's limits and visible entries, the
 // entries an item's removal empties, the relayout when the history drop-down
-// appears or goes, the choice of filter dialog (with stand-in dialogs), the
-// filter box's and popup's defaults and clamps, and the values older forms
-// keep under the filtering options.
+// appears or goes, the choice of filter dialog (with stand-in dialogs, and
+// with the editors' own by the filter's shape), the filter box's and popup's
+// defaults and clamps, and the values older forms keep under the filtering
+// options.
 #include "grid/kvGridCustomTableView.h"
 
 #include <gtest/gtest.h>
 
+#include "editors/more/kvFilterDialog.h"
 #include "platform/gui/Forms.h"
 
 #include "tests/editors/more/ModalSteps.h"
@@ -206,6 +208,88 @@ TEST_F(FilteringFixture, TheEditorsDialogsOpenAndOnlyAConfirmedOneChangesTheFilt
     EXPECT_EQ(history->Count(), c.history) << c.result;
   }
   EXPECT_EQ(Values(false), Strings{"A"});
+  SetDialogPresenter(nullptr);
+}
+
+// The editors' dialogs themselves choose by the filter's shape.
+TEST_F(FilteringFixture, TheFiltersShapeChoosesTheDialogAndTheItemsDialogReplacesOnlyItsConditions) {
+  TTestItem* other = view->AddTestItem("Other");
+  TModalStepsPresenter presenter;
+  SetDialogPresenter(&presenter);
+  auto condition = [](TkvFilterCriteriaItemList* AList, TObject* AItem, const char* AValue) {
+    AList->AddItem(AItem, coEqual, Variant(AValue), AValue);
+  };
+  struct Case {
+    const char* shape;
+    std::function<void()> build;
+    const char* opened;
+  };
+  const Case cases[] = {
+      {"one OR-joined pair on the item",
+       [&] {
+         TkvFilterCriteriaItemList* pair = Filter()->Root()->AddItemList(cjOr);
+         condition(pair, item, "A");
+         condition(pair, item, "B");
+       },
+       "custom"},
+      {"another item's condition beside the item's",
+       [&] {
+         condition(Filter()->Root(), item, "A");
+         condition(Filter()->Root(), other, "X");
+       },
+       "custom"},
+      {"an OR root",
+       [&] {
+         Filter()->Root()->SetBoolOperatorKind(cjOr);
+         condition(Filter()->Root(), item, "A");
+         condition(Filter()->Root(), other, "X");
+       },
+       "builder"},
+      {"a nested list of three conditions",
+       [&] {
+         TkvFilterCriteriaItemList* list = Filter()->Root()->AddItemList(cjOr);
+         for (const char* value : {"A", "B", "C"}) condition(list, item, value);
+       },
+       "builder"},
+      {"the item in two top-level entries",
+       [&] {
+         condition(Filter()->Root(), item, "A");
+         condition(Filter()->Root(), item, "B");
+       },
+       "builder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    Filter()->Clear();
+    c.build();
+    String opened;
+    presenter.Run({[&](TCustomForm* AForm) {
+      opened = dynamic_cast<TkvFilterDialog*>(AForm) ? "custom" : "builder";
+      AForm->SetModalResult(mrCancel);
+    }});
+    filtering->RunCustomizeDialog(item);
+    Application->ProcessMessages();
+    EXPECT_EQ(presenter.Done(), 1u);
+    EXPECT_EQ(opened, c.opened);
+  }
+
+  // Confirmed, the item's dialog leaves the other item's condition alone.
+  SetFilter("A");
+  Filter()->AddItem(nullptr, other, coEqual, Variant("X"), "X");
+  presenter.Run({[](TCustomForm* AForm) { AForm->SetModalResult(mrOk); }});
+  filtering->RunCustomizeDialog(item);
+  Application->ProcessMessages();
+  ASSERT_EQ(presenter.Done(), 1u);
+  EXPECT_TRUE(Filter()->Active());
+  int others = 0, items = 0;
+  for (int i = 0; i < Filter()->Root()->Count(); ++i) {
+    auto* entry = dynamic_cast<TkvFilterCriteriaItem*>(Filter()->Root()->Items(i));
+    if (!entry) continue;
+    if (entry->GetItemLink() == other && entry->Value().AsString() == "X") ++others;
+    if (entry->GetItemLink() == item) ++items;
+  }
+  EXPECT_EQ(others, 1);
+  EXPECT_EQ(items, 1) << "the item's condition as the dialog showed it";
   SetDialogPresenter(nullptr);
 }
 
