@@ -1603,8 +1603,9 @@ class TkvCustomGridViewInfo : public TkvGridViewHandler {
   virtual void GetClientBounds(TRect& R) { R = fClientBounds; }
   // The site's whole client area at the last calculation, parts included.
   const TRect& Bounds() const { return fClientBounds; }
-  virtual void CalculateHeight(Integer AMaxSize, Integer& AHeight, bool& AFullyVisible);
-  virtual void CalculateWidth(Integer AMaxSize, Integer& AWidth);
+  // The size a details site needs for the view within AMaxSize (width, height).
+  virtual void CalculateHeight(const TPoint& AMaxSize, Integer& AHeight, bool& AFullyVisible);
+  virtual void CalculateWidth(const TPoint& AMaxSize, Integer& AWidth);
   virtual bool CanCheckCoordinates();
   virtual void UpdateDetails() {}
   virtual TkvCustomGridHitTest* GetContentHitTest(const TPoint& P);
@@ -1625,8 +1626,8 @@ class TkvCustomGridViewInfo : public TkvGridViewHandler {
   void Recalculate();
   void UpdateVisibility(bool AShowIfVisible);
   void UpdateMousePos();
-  void CalculateHeightSized(Integer AMaxSize, Integer& AHeight, bool& AFullyVisible);
-  void CalculateWidthSized(Integer AMaxSize, Integer& AWidth);
+  void CalculateHeightSized(const TPoint& AMaxSize, Integer& AHeight, bool& AFullyVisible);
+  void CalculateWidthSized(const TPoint& AMaxSize, Integer& AWidth);
   void GetContentBounds(TRect& R);
   void SetContentBounds(const TRect& R);
   Integer GetContentHeight();

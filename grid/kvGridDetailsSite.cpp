@@ -42,8 +42,19 @@ TkvCustomGridDetailsSiteTabsViewInfo::~TkvCustomGridDetailsSiteTabsViewInfo() {
     delete tabControl;
 }
 
+TkvGridLevelTabControl* TkvGridLevelTabControlMeta::Create(TkvCustomGridDetailsSiteViewInfo* ASite) const {
+  if (!fCreateForSite) throw EAbstractError(String("Cannot create an instance of ") + ClassName());
+  std::unique_ptr<TkvGridLevelTabControl> made(fCreateForSite(ASite));
+  made->AfterConstruction();
+  return made.release();
+}
+
+TkvGridLevelTabControlClass TkvCustomGridDetailsSiteTabsViewInfo::GetTabControlClass() const {
+  return TkvGridLevelTabControl::StaticClass();
+}
+
 void TkvCustomGridDetailsSiteTabsViewInfo::Initialize() {
-  fTabControl = NewComponent<TkvGridLevelTabControl>(fSite);
+  fTabControl = GetTabControlClass()->Create(fSite);
   // The tabs are measured on their own window: it waits hidden in the
   // container until the site is laid out.
   fTabControl->SetVisible(false);
@@ -447,15 +458,24 @@ TkvLookAndFeel* TkvCustomGridDetailsSiteViewInfo::GetLookAndFeel() const {
   return grid ? grid->LookAndFeel() : nullptr;
 }
 
-int TkvCustomGridDetailsSiteViewInfo::CalculateSiteHeight() {
+TPoint TkvCustomGridDetailsSiteViewInfo::GetOverhead() {
   TRect client;
   GetSiteClientBounds(client);
-  const int vertOverhead = fBounds.Height() - client.Height();
+  return TPoint(fBounds.Width() - client.Width(), fBounds.Height() - client.Height());
+}
+
+TPoint TkvCustomGridDetailsSiteViewInfo::GetAvailableViewSize() {
+  const TPoint overhead = GetOverhead();
+  return TPoint(GetMaxSiteWidth() - overhead.X, GetMaxSiteHeight() - overhead.Y);
+}
+
+int TkvCustomGridDetailsSiteViewInfo::CalculateSiteHeight() {
+  const int vertOverhead = GetOverhead().Y;
   int height;
   if (HasActiveGridView() && GetActiveGridView()->ViewInfo()) {
     fFullyVisible = false;
     height = 0;
-    GetActiveGridView()->ViewInfo()->CalculateHeightSized(GetMaxSiteHeight() - vertOverhead, height, fFullyVisible);
+    GetActiveGridView()->ViewInfo()->CalculateHeightSized(GetAvailableViewSize(), height, fFullyVisible);
   } else {
     fFullyVisible = true;
     height = GetEmptySiteHeight();
@@ -472,13 +492,11 @@ int TkvCustomGridDetailsSiteViewInfo::CalculateSiteHeight() {
 }
 
 int TkvCustomGridDetailsSiteViewInfo::CalculateSiteWidth() {
-  TRect client;
-  GetSiteClientBounds(client);
-  const int horzOverhead = fBounds.Width() - client.Width();
+  const int horzOverhead = GetOverhead().X;
   int width;
   if (HasActiveGridView() && GetActiveGridView()->ViewInfo()) {
     width = 0;
-    GetActiveGridView()->ViewInfo()->CalculateWidthSized(GetMaxSiteWidth() - horzOverhead, width);
+    GetActiveGridView()->ViewInfo()->CalculateWidthSized(GetAvailableViewSize(), width);
   } else {
     width = GetEmptySiteWidth();
   }

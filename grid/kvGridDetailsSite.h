@@ -34,6 +34,24 @@ class TkvCustomGridDetailsSiteViewInfoCachedInfo : public TObject {
 // Tab strips
 // ---------------------------------------------------------------------------
 
+class TkvGridLevelTabControlMeta : public TComponentMeta {
+ public:
+  using TComponentMeta::TComponentMeta;
+  // The virtual constructor: a tab control for the site, without owner.
+  TkvGridLevelTabControl* Create(TkvCustomGridDetailsSiteViewInfo* ASite) const;
+
+  template <class C>
+  void BindFactory() {
+    TComponentMeta::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TkvCustomGridDetailsSiteViewInfo*> && !std::is_abstract_v<C>)
+      fCreateForSite = [](TkvCustomGridDetailsSiteViewInfo* site) -> TkvGridLevelTabControl* { return new C(site); };
+  }
+
+ private:
+  TkvGridLevelTabControl* (*fCreateForSite)(TkvCustomGridDetailsSiteViewInfo*) = nullptr;
+};
+using TkvGridLevelTabControlClass = const TkvGridLevelTabControlMeta*;
+
 class TkvCustomGridDetailsSiteTabsViewInfoMeta : public TMetaClass {
  public:
   using TMetaClass::TMetaClass;
@@ -105,6 +123,7 @@ class TkvCustomGridDetailsSiteTabsViewInfo : public TObject {
   virtual TkvGridDetailsSiteTabsPainterClass GetTabsPainterClass() const;
   virtual bool GetTabsRotate() const { return IsVerticalTabs(); }
   virtual void GetTabControlBounds(TRect& R) { R = fBounds; }
+  virtual TkvGridLevelTabControlClass GetTabControlClass() const;
   virtual TkvTabPosition GetTabPosition() const = 0;
   virtual void InitTabControl();
   virtual void FillTabs();
@@ -159,7 +178,7 @@ class TkvGridDetailsSiteTopTabsViewInfo : public TkvCustomGridDetailsSiteTabsVie
 // Each tab carries its level as its object. The control never takes the
 // focus; a change of the selected tab selects the level in the site.
 class TkvGridLevelTabControl : public TkvTabControl {
-  DECLARE_CLASS(TkvGridLevelTabControl, TkvTabControl)
+  DECLARE_CLASS_META(TkvGridLevelTabControl, TkvTabControl, TkvGridLevelTabControlMeta)
  public:
   explicit TkvGridLevelTabControl(TkvCustomGridDetailsSiteViewInfo* ASite);
 
@@ -341,6 +360,11 @@ class TkvCustomGridDetailsSiteViewInfo : public TkvComponent {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
+  // What the frame and the tabs take of the bounds, across and down.
+  TPoint GetOverhead();
+  // The room offered to the view: the largest site less that overhead.
+  TPoint GetAvailableViewSize();
+
   TkvGridLevel* fLevel;
   std::unique_ptr<TkvCustomGridDetailsSiteTabsViewInfo> fTabsViewInfo;
   TRect fBounds;

@@ -475,18 +475,18 @@ void TkvCustomGridViewInfo::AfterCalculating() {
     if (TkvCustomGridController* controller = GridView()->Controller()) controller->CheckCoordinates();
 }
 
-void TkvCustomGridViewInfo::CalculateHeight(Integer AMaxSize, Integer& AHeight, bool& AFullyVisible) {
+void TkvCustomGridViewInfo::CalculateHeight(const TPoint& AMaxSize, Integer& AHeight, bool& AFullyVisible) {
   (void)AMaxSize, (void)AFullyVisible;
   AddHorzScrollBarHeight(AHeight);
 }
 
-void TkvCustomGridViewInfo::CalculateWidth(Integer AMaxSize, Integer& AWidth) {
+void TkvCustomGridViewInfo::CalculateWidth(const TPoint& AMaxSize, Integer& AWidth) {
   if (fSite->IsVScrollBarVisible()) {
     TSize size;
     GetSystemScrollBarSize(size);
     AWidth += size.cx;
   }
-  AWidth = std::min(AWidth, AMaxSize);
+  AWidth = std::min(AWidth, AMaxSize.X);
 }
 
 bool TkvCustomGridViewInfo::CanCheckCoordinates() { return fCoordinateCheck && !IsInternalUseChain(); }
@@ -591,7 +591,7 @@ void TkvCustomGridViewInfo::UpdateMousePos() {
   }
 }
 
-void TkvCustomGridViewInfo::CalculateHeightSized(Integer AMaxSize, Integer& AHeight, bool& AFullyVisible) {
+void TkvCustomGridViewInfo::CalculateHeightSized(const TPoint& AMaxSize, Integer& AHeight, bool& AFullyVisible) {
   fSizeCalculating = true;
   try {
     CalculateHeight(AMaxSize, AHeight, AFullyVisible);
@@ -602,7 +602,7 @@ void TkvCustomGridViewInfo::CalculateHeightSized(Integer AMaxSize, Integer& AHei
   fSizeCalculating = false;
 }
 
-void TkvCustomGridViewInfo::CalculateWidthSized(Integer AMaxSize, Integer& AWidth) {
+void TkvCustomGridViewInfo::CalculateWidthSized(const TPoint& AMaxSize, Integer& AWidth) {
   fSizeCalculating = true;
   try {
     CalculateWidth(AMaxSize, AWidth);

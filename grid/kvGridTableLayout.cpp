@@ -824,11 +824,9 @@ void TkvGridTableViewInfo::GetClientBounds(TRect& R) {
   R.Left += IndicatorWidth();
 }
 
-void TkvGridTableViewInfo::CalculateHeight(Integer AMaxSize, Integer& AHeight, bool& AFullyVisible) {
+void TkvGridTableViewInfo::CalculateHeight(const TPoint& AMaxSize, Integer& AHeight, bool& AFullyVisible) {
   // Laid out off-screen in the room offered, to learn how much it wants.
-  TRect bounds = Site()->BoundsRect();
-  bounds = TRect(30000, 0, 30000 + bounds.Width(), AMaxSize);
-  Calculate(bounds);
+  Calculate(TRect(30000, 0, 30000 + AMaxSize.X, AMaxSize.Y));
   TkvGridRowsViewInfo* rows = RecordsViewInfo();
   if (rows->VisibleCount() > 0 && rows->Count() > 0) {
     const int last = std::min(rows->VisibleCount(), rows->Count()) - 1;
@@ -840,7 +838,7 @@ void TkvGridTableViewInfo::CalculateHeight(Integer AMaxSize, Integer& AHeight, b
   TkvCustomGridTableViewInfo::CalculateHeight(AMaxSize, AHeight, AFullyVisible);
 }
 
-void TkvGridTableViewInfo::CalculateWidth(Integer AMaxSize, Integer& AWidth) {
+void TkvGridTableViewInfo::CalculateWidth(const TPoint& AMaxSize, Integer& AWidth) {
   if (TableOptionsView()->ColumnAutoWidth()) {
     TRect client;
     Site()->GetClientBounds(client);

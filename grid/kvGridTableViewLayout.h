@@ -364,8 +364,8 @@ class TkvGridTableViewInfo : public TkvCustomGridTableViewInfo, public IkvGridTa
   void AfterCalculating() override;
   void CalculateContent() override;
   void GetClientBounds(TRect& R) override;
-  void CalculateHeight(Integer AMaxSize, Integer& AHeight, bool& AFullyVisible) override;
-  void CalculateWidth(Integer AMaxSize, Integer& AWidth) override;
+  void CalculateHeight(const TPoint& AMaxSize, Integer& AHeight, bool& AFullyVisible) override;
+  void CalculateWidth(const TPoint& AMaxSize, Integer& AWidth) override;
   TkvCustomGridHitTest* GetContentHitTest(const TPoint& P) override;
   void GetPartBounds(TkvCustomGridPartViewInfo* APart, TRect& R) override;
   int GetRecordsPageSize() override;

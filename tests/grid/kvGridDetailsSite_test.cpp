@@ -2,8 +2,9 @@
 // at the top or none, tabs only for details with data, captions with and
 // without their accelerators, tab colours from the level styles, the first
 // tab shown kept across a rebuilding, Alt+letter, a click and a drag resting
-// on a tab, the empty site's size, and every tab style painting the whole
-// strip.
+// on a tab, the empty site's size, the room offered to the view, the frame
+// and the background painted around it, and every tab style painting the
+// whole strip.
 #include "grid/kvGridDetailsSite.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +254,191 @@ TEST_F(DetailsSiteFixture, AltLetterAClickAndADragOnATabSelectItsLevel) {
   clock.Advance(grid->DragOpeningWaitTime());
   ProcessTimers();
   EXPECT_EQ(grid->ActiveLevel(), levels[0]) << "the drag rested on the first tab";
+}
+
+// The painter draws the frame in the level's frame colour around the client
+// bounds and the background in the grid's colour inside them; the tab strip
+// is the tab control's own window and stays untouched on the site's canvas.
+TEST_F(DetailsSiteFixture, TheSitePaintsItsFrameAndBackgroundAroundTheViewsPlace) {
+  AddLevels(1);
+  grid->SetColor(clAqua);
+  auto* parent = NewLevel(levels[0]);
+  NewLevel(parent)->SetCaption("Eins");
+  parent->Options()->SetDetailFrameWidth(3);
+  parent->Options()->SetDetailFrameColor(clRed);
+  for (const TkvGridDetailTabsPosition position : {dtpNone, dtpTop, dtpLeft}) {
+    parent->Options()->SetDetailTabsPosition(position);
+    std::unique_ptr<TRowSite> site(NewComponent<TRowSite>(parent, grid));
+    site->CalculateSite(10, 20);
+    EXPECT_EQ(site->Bounds(), TRect(10, 20, 410, 20 + site->GetSiteHeight())) << position;
+    TRect client, frame;
+    site->GetSiteClientBounds(client);
+    site->GetFrameBounds(frame);
+    EXPECT_EQ(frame, TRect(client.Left - 3, client.Top - 3, client.Right + 3, client.Bottom + 3)) << position;
+    TRect strip = site->HasTabs() ? site->TabsViewInfo()->Bounds() : TRect();
+    EXPECT_EQ(site->HasTabs(), position != dtpNone);
+    if (position == dtpTop) {
+      EXPECT_EQ(strip, TRect(10, 20, 410, frame.Top)) << "the strip above the frame";
+    } else if (position == dtpLeft) {
+      EXPECT_EQ(strip, TRect(10, 20, frame.Left, site->Bounds().Bottom)) << "the strip left of it";
+    }
+
+    TBitmap shot;
+    shot.SetPixelFormat(pf32bit);
+    shot.SetSize(500, 200);
+    shot.Canvas()->Brush()->SetColor(clFuchsia);
+    shot.Canvas()->FillRect(TRect(0, 0, 500, 200));
+    {
+      TkvCanvas canvas(shot.Canvas());
+      site->PaintSite(&canvas);
+    }
+    auto at = [&](int X, int Y) { return ColorToRGB(shot.Canvas()->Pixels(X, Y)); };
+    for (const TPoint p : {frame.TopLeft(), TPoint(frame.Right - 1, frame.Bottom - 1), TPoint(client.Left - 1, client.Top)})
+      EXPECT_EQ(at(p.X, p.Y), ColorToRGB(clRed)) << position << " frame at " << p.X << "," << p.Y;
+    for (const TPoint p : {client.TopLeft(), TPoint(client.Right - 1, client.Bottom - 1)})
+      EXPECT_EQ(at(p.X, p.Y), ColorToRGB(clAqua)) << position << " background at " << p.X << "," << p.Y;
+    EXPECT_EQ(at(9, 20), ColorToRGB(clFuchsia)) << "nothing outside the site";
+    if (!strip.IsEmpty()) {
+      EXPECT_EQ(at(strip.Left + 1, strip.Top + 1), ColorToRGB(clFuchsia)) << position << " the tabs paint themselves";
+    }
+  }
+  parent->Options()->SetDetailFrameWidth(0);
+  std::unique_ptr<TRowSite> plain(NewComponent<TRowSite>(parent, grid));
+  plain->CalculateSite(0, 0);
+  TRect client;
+  plain->GetSiteClientBounds(client);
+  EXPECT_EQ(client.Left, plain->HasTabs() ? plain->TabsViewInfo()->Bounds().Right : 0) << "no frame takes room";
+}
+
+// A view info that wants a size of the test's choosing and notes the room
+// the site offers it.
+class TSizingViewInfo : public TkvCustomGridViewInfo {
+  DECLARE_CLASS(TSizingViewInfo, TkvCustomGridViewInfo)
+ public:
+  using TkvCustomGridViewInfo::TkvCustomGridViewInfo;
+  static inline int wantedHeight = 0, wantedWidth = 0;
+  static inline bool fullyVisible = true;
+  static inline std::vector<TPoint> offered;
+  void CalculateHeight(const TPoint& AMaxSize, Integer& AHeight, bool& AFullyVisible) override {
+    offered.push_back(AMaxSize);
+    AHeight = wantedHeight;
+    AFullyVisible = fullyVisible;
+  }
+  void CalculateWidth(const TPoint& AMaxSize, Integer& AWidth) override {
+    offered.push_back(AMaxSize);
+    AWidth = wantedWidth;
+  }
+};
+IMPLEMENT_CLASS(TSizingViewInfo)
+
+class TSizingView : public TkvCustomGridView {
+  DECLARE_CLASS(TSizingView, TkvCustomGridView)
+ public:
+  static TkvGridViewClasses Classes() {
+    TkvGridViewClasses classes = TestViewClasses();
+    classes.ViewInfo = TSizingViewInfo::StaticClass();
+    return classes;
+  }
+  TSizingView(TkvControl* AGrid, bool AAssignOwner) : TkvCustomGridView(AGrid, AAssignOwner, Classes()) {}
+};
+IMPLEMENT_CLASS(TSizingView)
+
+// A master row's site as TRowSite, showing a view.
+class TViewRowSite : public TRowSite {
+  DECLARE_CLASS(TViewRowSite, TRowSite)
+ public:
+  TViewRowSite(TkvGridLevel* ALevel, TWinControl* AContainer, TkvCustomGridView* AView)
+      : TRowSite(ALevel, AContainer), fView(AView) {}
+  ~TViewRowSite() override { BeforeDestruction(); }
+  TkvCustomGridView* FindActiveGridView() override { return fView; }
+
+ private:
+  TkvCustomGridView* fView;
+};
+IMPLEMENT_CLASS(TViewRowSite)
+
+// The view is offered the largest site less frame and tabs, across and
+// down, and the site takes the height it wants within what there is.
+TEST_F(DetailsSiteFixture, TheViewIsOfferedTheRoomLeftByFrameAndTabs) {
+  AddLevels(1);
+  auto* parent = NewLevel(levels[0]);
+  NewLevel(parent)->SetCaption("Eins");
+  parent->Options()->SetDetailFrameWidth(2);
+  parent->Options()->SetDetailTabsPosition(dtpTop);
+  auto* shown = NewComponent<TSizingView>(static_cast<TkvControl*>(grid), false);
+  struct Case {
+    const char* what;
+    int wantedHeight;
+    bool fullyVisible;
+    int siteHeight;    // less the overhead; -1: the largest site
+    int normalHeight;  // less the overhead; -1: the largest site
+  } cases[] = {
+      {"a short view", 50, true, 50, 50},
+      {"a view taller than the room", 2000, true, -1, 2000},
+      {"a view not shown whole", 50, false, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TSizingViewInfo::wantedHeight = c.wantedHeight;
+    TSizingViewInfo::wantedWidth = 150;
+    TSizingViewInfo::fullyVisible = c.fullyVisible;
+    TSizingViewInfo::offered.clear();
+    std::unique_ptr<TViewRowSite> site(NewComponent<TViewRowSite>(parent, grid, shown));
+    ASSERT_TRUE(site->HasTabs());
+    const int strip = site->TabsViewInfo()->TabsHeight();
+    const int overhead = strip + 4;
+    site->CalculateSite(0, 0);
+    ASSERT_GE(TSizingViewInfo::offered.size(), 2u);
+    for (const TPoint p : TSizingViewInfo::offered) EXPECT_EQ(p, TPoint(400 - 4, 1000 - overhead));
+    EXPECT_EQ(site->GetSiteHeight(), c.siteHeight < 0 ? 1000 : c.siteHeight + overhead);
+    EXPECT_EQ(site->GetNormalHeight(), c.normalHeight < 0 ? 1000 : c.normalHeight + overhead);
+    EXPECT_EQ(site->GetFullyVisible(), c.fullyVisible);
+    EXPECT_EQ(site->GetSiteWidth(), 400) << "at least the available width";
+    TRect client;
+    site->GetSiteClientBounds(client);
+    EXPECT_EQ(client.Top, strip + 2);
+    EXPECT_EQ(client.Left, 2);
+  }
+}
+
+// A strip of tabs of its own kind makes its tab control of the class it names.
+class TOwnTabControl : public TkvGridLevelTabControl {
+  DECLARE_CLASS(TOwnTabControl, TkvGridLevelTabControl)
+ public:
+  using TkvGridLevelTabControl::TkvGridLevelTabControl;
+};
+IMPLEMENT_CLASS(TOwnTabControl)
+
+class TOwnTopTabs : public TkvGridDetailsSiteTopTabsViewInfo {
+  DECLARE_CLASS(TOwnTopTabs, TkvGridDetailsSiteTopTabsViewInfo)
+ public:
+  using TkvGridDetailsSiteTopTabsViewInfo::TkvGridDetailsSiteTopTabsViewInfo;
+  TkvGridLevelTabControlClass GetTabControlClass() const override { return TOwnTabControl::StaticClass(); }
+};
+IMPLEMENT_CLASS(TOwnTopTabs)
+
+class TOwnTabsRowSite : public TRowSite {
+  DECLARE_CLASS(TOwnTabsRowSite, TRowSite)
+ public:
+  using TRowSite::TRowSite;
+  ~TOwnTabsRowSite() override { BeforeDestruction(); }
+  TkvCustomGridDetailsSiteTabsViewInfoClass GetTabsViewInfoClass() override { return TOwnTopTabs::StaticClass(); }
+};
+IMPLEMENT_CLASS(TOwnTabsRowSite)
+
+TEST_F(DetailsSiteFixture, TheTabsMakeTheirTabControlOfTheClassTheyName) {
+  AddLevels(1);
+  NewLevel(levels[0])->SetCaption("Eins");
+  std::unique_ptr<TOwnTabsRowSite> site(NewComponent<TOwnTabsRowSite>(levels[0], grid));
+  ASSERT_TRUE(site->HasTabs());
+  TkvGridLevelTabControl* tabs = site->TabsViewInfo()->TabControl();
+  EXPECT_EQ(tabs->ClassType(), TOwnTabControl::StaticClass());
+  EXPECT_EQ(tabs->Site(), site.get());
+  EXPECT_EQ(tabs->Owner(), nullptr) << "made without owner";
+  EXPECT_FALSE(tabs->Focusable());
+  EXPECT_TRUE(tabs->Options().Contains(pcoFixedTabWidthWhenRotated));
+  EXPECT_FALSE(tabs->ControlStyle().Contains(csParentBackground));
+  EXPECT_EQ(tabs->Tabs()->Count(), 1);
 }
 
 TEST_F(DetailsSiteFixture, AnEmptySiteIsAHundredHighAndTwoHundredWide) {
