@@ -4,6 +4,8 @@
 #include "grid/kvGridCustomTableView.h"
 
 #include "grid/kvGrid.h"
+#include "platform/gui/Messages.h"
+#include "platform/gui/WinUser.h"
 
 IMPLEMENT_CLASS(TkvCustomGridRecord)
 IMPLEMENT_CLASS(TkvGridFilterHitTest)
@@ -225,7 +227,17 @@ void TkvCustomGridRecord::KeyPress(WideChar& Key) {
   if (!IsRecordEditingChar(Key)) return;
   TkvCustomGridTableController* controller = GetController();
   if (!controller || !HasCells() || !controller->FocusedItem()) return;
-  controller->EditingController()->ShowEditByKey(controller->FocusedItem(), Key);
+  TkvGridEditingController* editing = controller->EditingController();
+  // An input method's text comes as one character after another, all of
+  // them queued for the site before the first opened the editor: the rest
+  // goes on into the editor, in order.
+  TkvCustomEdit* edit = editing->Edit();
+  if (edit && editing->EditingItem() == controller->FocusedItem() && edit->IsFocused()) {
+    if (const HWND focus = GetFocus()) SendMessage(focus, WM_CHAR, WPARAM(Key), 0);
+    Key = 0;
+    return;
+  }
+  editing->ShowEditByKey(controller->FocusedItem(), Key);
   Key = 0;
 }
 

@@ -4,13 +4,17 @@
 // record's answers, records made lazily and forgotten at a rebuild, the
 // update-locked search, record hit tests across a rebuild, and the record
 // and focused-record changes; what a table-like view decides for its
-// records and for its grid data controller.
+// records and for its grid data controller; the keys and typed text of a
+// table view's data and group rows as they reach its site.
 #include "grid/kvGridCustomTableView.h"
 
 #include <gtest/gtest.h>
 
 #include "editors/kvTextEdit.h"
+#include "grid/kvGridTableView.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/Messages.h"
+#include "platform/gui/WinUser.h"
 #include "platform/rtl/SysUtils.h"
 
 #include "tests/grid/GridTestTableViews.h"
@@ -640,6 +644,139 @@ TEST_F(TableRecordsFixture, TheGridsListenersHearOfDataAndFocusChanges) {
   view->TableController()->SetFocusedRecordIndex(3);
   EXPECT_EQ(listener.heard, (std::vector<std::pair<int, NativeInt>>{{1, viewKey}}));
   grid->RemoveListener(&listener);
+}
+
+// A table view on a form whose site has the keyboard focus: keys and text
+// reach the focused record as a person types them.
+struct TableViewKeys : ::testing::Test {
+  TForm* form = nullptr;
+  TkvGrid* grid = nullptr;
+  TkvGridTableView* view = nullptr;
+
+  void SetUp() override {
+    ResetKeyState();
+    form = new TForm(nullptr);
+    form->SetBounds(0, 0, 500, 400);
+    grid = new TkvGrid(form);
+    grid->SetParent(form);
+    grid->SetBounds(10, 10, 400, 300);
+    view = NewComponent<TkvGridTableView>(form);
+    view->SetParentComponent(grid);
+    auto* level = new TkvGridLevel(form);
+    level->SetParentComponent(grid);
+    level->SetGridView(view);
+    for (int i = 0; i < 2; ++i) {
+      TkvGridColumn* column = view->CreateColumn();
+      column->DataBinding()->SetValueTypeClass(TkvStringValueType::StaticClass());
+      column->SetPropertiesClass(TkvTextEditProperties::StaticClass());
+    }
+    TkvCustomDataController* data = view->DataController();
+    data->BeginUpdate();
+    data->SetRecordCount(3);
+    const char* groups[] = {"A", "A", "B"};
+    for (int r = 0; r < 3; ++r) {
+      data->SetValue(r, 0, Variant(groups[r]));
+      data->SetValue(r, 1, Variant("Wert " + IntToStr(r)));
+    }
+    data->EndUpdate();
+    form->Show();
+    Pump();
+    grid->LayoutChanged();
+    view->GetSite()->SetFocus();
+    Pump();
+  }
+  void TearDown() override {
+    delete form;
+    Pump();
+    ResetKeyState();
+  }
+  static void Pump() { Application->ProcessMessages(); }
+  static void Key(Word vk, const String& AText = String()) {
+    InputKey(vk, true, AText);
+    Pump();
+    InputKey(vk, false);
+    Pump();
+  }
+  TkvGridEditingController* Editing() const {
+    return static_cast<TkvCustomGridTableController*>(view->Controller())->EditingController();
+  }
+  TkvCustomGridTableController* Controller() const {
+    return static_cast<TkvCustomGridTableController*>(view->Controller());
+  }
+  // Focuses the value cell of a data row, or a group row of the grouped view.
+  void Focus(bool AGroup) {
+    if (Editing()->IsEditing()) Editing()->HideEdit(false);
+    view->Columns(0)->SetGroupIndex(AGroup ? 0 : -1);
+    Pump();
+    if (AGroup) view->DataController()->Groups()->FullCollapse();
+    Pump();
+    Controller()->SetFocusedRecordIndex(0);
+    view->SetFocusedItem(view->Columns(1));
+    view->GetSite()->SetFocus();
+    Pump();
+  }
+};
+
+TEST_F(TableViewKeys, KeysAndTextOnDataAndGroupRows) {
+  struct Case {
+    const char* what;
+    bool group;
+    std::vector<Word> modifiers;
+    Word key;
+    const char* keyText;  // the character the key types, if any
+    const char* typed;    // text of an input method instead of a key
+    const char* editor;   // the editor's text afterwards; nullptr: no editor
+    int rows;             // rows afterwards
+  };
+  const Case cases[] = {
+      {"Enter", false, {}, VK_RETURN, "\r", nullptr, "Wert 0", 3},
+      {"Shift+Enter", false, {VK_SHIFT}, VK_RETURN, "\r", nullptr, "Wert 0", 3},
+      {"Ctrl+Enter", false, {VK_CONTROL}, VK_RETURN, nullptr, nullptr, nullptr, 3},
+      {"F2", false, {}, VK_F2, nullptr, nullptr, "Wert 0", 3},
+      {"Shift+F2", false, {VK_SHIFT}, VK_F2, nullptr, nullptr, nullptr, 3},
+      {"a", false, {}, Word('A'), "a", nullptr, "a", 3},
+      {"Shift+ä", false, {VK_SHIFT}, 0xDE, "Ä", nullptr, "Ä", 3},
+      {"ß", false, {}, 0xDB, "ß", nullptr, "ß", 3},
+      {"+ on a data row types it", false, {}, VK_ADD, "+", nullptr, "+", 3},
+      {"input method text", false, {}, 0, nullptr, "日本語", "日本語", 3},
+      {"umlauts from an input method", false, {}, 0, nullptr, "äöü", "äöü", 3},
+      {"Enter on a group row", true, {}, VK_RETURN, "\r", nullptr, nullptr, 2},
+      {"F2 on a group row", true, {}, VK_F2, nullptr, nullptr, nullptr, 2},
+      {"a letter on a group row", true, {}, Word('X'), "x", nullptr, nullptr, 2},
+      {"an umlaut on a group row", true, {}, 0, nullptr, "ü", nullptr, 2},
+      {"+ expands a group row", true, {}, VK_ADD, "+", nullptr, nullptr, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Focus(c.group);
+    ASSERT_EQ(Controller()->GetFocusedRecord()->IsGroup(), c.group);
+    for (const Word m : c.modifiers) InputKey(m, true);
+    if (c.typed)
+      InputText(c.typed);
+    else
+      Key(c.key, c.keyText ? String(c.keyText) : String());
+    Pump();
+    for (const Word m : c.modifiers) InputKey(m, false);
+    Pump();
+    auto* edit = dynamic_cast<TkvCustomTextEdit*>(Editing()->Edit());
+    if (c.editor) {
+      ASSERT_NE(edit, nullptr);
+      EXPECT_TRUE(edit->Focused());
+      EXPECT_EQ(edit->Text(), c.editor);
+      EXPECT_EQ(Editing()->EditingItem(), view->Columns(1));
+    } else {
+      EXPECT_EQ(edit, nullptr);
+    }
+    EXPECT_EQ(view->TableViewData()->RecordCount(), c.rows);
+    EXPECT_EQ(Controller()->IncSearchText(), "") << "no character reaches the search";
+  }
+  // "-" collapses the expanded group row again, its character swallowed too.
+  Focus(true);
+  Key(VK_ADD, "+");
+  ASSERT_EQ(view->TableViewData()->RecordCount(), 4);
+  Key(VK_SUBTRACT, "-");
+  EXPECT_EQ(view->TableViewData()->RecordCount(), 2);
+  EXPECT_EQ(Editing()->Edit(), nullptr);
 }
 
 }  // namespace
