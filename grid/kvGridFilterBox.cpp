@@ -59,10 +59,10 @@ TkvGridFilterButtonsViewInfoClass TkvGridFilterViewInfo::GetButtonsViewInfoClass
 }
 
 // The view makes its first view info in its constructor, before its filter
-// box options exist.
+// box options exist and before it is a table view at all: it is asked as a
+// table view only once it stands.
 TkvGridFilterBox* TkvGridFilterViewInfo::Options() const {
-  TkvCustomGridTableView* view = TableView();
-  return view->Constructed() ? view->FilterBox() : nullptr;
+  return GridView()->Constructed() ? TableView()->FilterBox() : nullptr;
 }
 
 TkvDataFilterCriteria* TkvGridFilterViewInfo::GetFilter() const { return TableView()->DataController()->Filter(); }
