@@ -136,8 +136,12 @@ TkvCustomGridController::~TkvCustomGridController() {
   }
 }
 
+// The view's items changed: the open form lays its lists out anew (a list's
+// entry height follows the items' look) and fills them again.
 void TkvCustomGridController::RefreshCustomizationForm() {
-  if (fCustomizationForm) fCustomizationForm->RefreshData();
+  if (!fCustomizationForm) return;
+  fCustomizationForm->RefreshItemsLayout();
+  fCustomizationForm->RefreshData();
 }
 
 bool TkvCustomGridController::PointInTrackedArea(const TPoint& P) {

@@ -23,7 +23,8 @@ class TTestItemsList : public TkvCustomGridTableItemsListBox {
   DECLARE_CLASS(TTestItemsList, TkvCustomGridTableItemsListBox)
  public:
   using TkvCustomGridTableItemsListBox::TkvCustomGridTableItemsListBox;
-  int CalcItemHeight() override { return 16; }
+  int CalcItemHeight() override { return itemHeight; }
+  static inline int itemHeight = 16;
   TkvCustomGridHitTest* GetDragHitTest() override { return nullptr; }
   void DrawItem(TkvCanvas* ACanvas, const TRect& R, int, bool) override { ACanvas->FillRect(R); }
 };
@@ -220,6 +221,18 @@ TEST_F(TableCustomizationFixture, TheItemsPageListsTheHiddenItemsThatMayBeMovedS
   view->OptionsCustomize()->SetItemMoving(false);
   customization = OpenForm();
   EXPECT_FALSE(customization->ItemsPage()->TabVisible()) << "no items page while items may not be moved";
+}
+
+TEST_F(TableCustomizationFixture, AChangeOfTheViewsItemsLaysTheOpenFormsListOutAnew) {
+  view->AddItem("Hidden")->SetVisible(false);
+  TTestTableForm* customization = OpenForm();
+  ASSERT_NE(customization, nullptr);
+  TkvCustomGridItemsInnerListBox* inner = customization->ItemsListBox()->ItemsInnerListBox();
+  EXPECT_EQ(inner->ItemHeight(), 16);
+  TTestItemsList::itemHeight = 21;
+  view->AddItem("Another")->SetVisible(false);
+  TTestItemsList::itemHeight = 16;
+  EXPECT_EQ(inner->ItemHeight(), 21) << "the entries' height is asked again";
 }
 
 TEST_F(TableCustomizationFixture, AFormThatNamesNoItemsPageRaisesTheAbstractError) {
