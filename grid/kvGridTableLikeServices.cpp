@@ -115,7 +115,8 @@ void TkvCustomGridTableView::PerformButton(int AIndex) {
       break;
     case kvnbCancel: data->Cancel(); break;
     case kvnbRefresh: data->UpdateEditingRecord(); break;
-    case kvnbSaveBookmark: data->SetBookmark(); break;
+    // Attached navigators learn of a new bookmark (their Goto button).
+    case kvnbSaveBookmark: data->NotifyBookmarkSet(); break;
     case kvnbGotoBookmark: data->GotoBookmark(); break;
     case kvnbFilter: fFiltering->RunCustomizeDialog(nullptr); break;
     default: break;

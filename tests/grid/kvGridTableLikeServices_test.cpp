@@ -269,7 +269,11 @@ TEST_F(ServicesFixture, TheSummaryObjectsAreStoredChildrenOnlyWithTheSummaryOpti
   Rows({{"A", "x"}});
   TkvDataSummary* summary = Data()->Summary();
   summary->FooterSummaryItems()->Add();
-  summary->SummaryGroups()->Add()->SummaryItems()->Add();
+  summary->DefaultGroupSummaryItems()->Add();
+  TkvDataSummaryGroup* group = summary->SummaryGroups()->Add();
+  group->SummaryItems()->Add();
+  group->SummaryItems()->Add();
+  group->GetLinks()->Add();
   TStringList children;
   view->GetStoredChildren(&children);
   ASSERT_EQ(children.Count(), 2) << "the items alone";
@@ -281,7 +285,8 @@ TEST_F(ServicesFixture, TheSummaryObjectsAreStoredChildrenOnlyWithTheSummaryOpti
   view->GetStoredChildren(&children);
   Strings names;
   for (int i = 2; i < children.Count(); ++i) names.push_back(children.Strings(i));
-  EXPECT_EQ(names, (Strings{"FooterSummaryItem0", "SummaryGroup0", "SummaryGroup0_Item0"}));
+  EXPECT_EQ(names, (Strings{"FooterSummaryItem0", "DefaultGroupSummaryItem0", "SummaryGroup0", "SummaryGroup0_Item0",
+                            "SummaryGroup0_Item1", "SummaryGroup0_Link0"}));
 
   struct Case {
     const char* name;
@@ -293,7 +298,9 @@ TEST_F(ServicesFixture, TheSummaryObjectsAreStoredChildrenOnlyWithTheSummaryOpti
   for (const Case& c : cases) EXPECT_EQ(view->CreateStoredObject(c.name, "TkvDataSummaryItem") != nullptr, c.made) << c.name;
   EXPECT_EQ(summary->FooterSummaryItems()->Count(), 2);
   EXPECT_EQ(summary->SummaryGroups()->Count(), 2);
-  EXPECT_EQ(summary->SummaryGroups()->GetItem(0)->SummaryItems()->Count(), 2);
+  EXPECT_EQ(summary->SummaryGroups()->GetItem(0)->SummaryItems()->Count(), 3);
+  EXPECT_EQ(summary->SummaryGroups()->GetItem(0)->GetLinks()->Count(), 2);
+  EXPECT_EQ(summary->DefaultGroupSummaryItems()->Count(), 2);
   TObject* item = view->CreateStoredObject("Any", view->GetItemClass()->ClassName());
   EXPECT_EQ(item, view->Items(2));
 }
@@ -346,6 +353,47 @@ TEST_F(ServicesFixture, TheNavigatorButtonsActOnTheFocusAndTheRecords) {
   }
   navigator->DropBookmark();
   EXPECT_FALSE(navigator->BookmarkSaved());
+  view->TableController()->SetFocusedRecordIndex(4);
+  navigator->PerformButton(kvnbGotoBookmark);
+  EXPECT_EQ(Data()->GetFocusedRowIndex(), 4) << "no bookmark to go to";
+
+  // Post writes what the editor holds before the record is posted.
+  view->TableController()->SetFocusedRecordIndex(2);
+  view->SetFocusedItem(name);
+  navigator->PerformButton(kvnbEdit);
+  auto* edit = dynamic_cast<TkvCustomTextEdit*>(view->EditingController()->Edit());
+  ASSERT_NE(edit, nullptr);
+  edit->SetEditingText("Neu");
+  navigator->PerformButton(kvnbPost);
+  EXPECT_FALSE(navigator->InEditMode());
+  EXPECT_EQ(VarToStr(Data()->GetValue(2, name->Index())), "Neu");
+}
+
+// A navigator attached to the view enables its buttons anew when the
+// bookmark is saved or dropped, not when the same record is saved again.
+TEST_F(ServicesFixture, SavingOrDroppingABookmarkTellsTheAttachedNavigators) {
+  struct Counter : IkvNavigatorControl {
+    int refreshed = 0;
+    void RefreshNavigatorButtons() override { ++refreshed; }
+  } counter;
+  Rows({{"A", "1"}, {"B", "2"}});
+  Layout();
+  IkvNavigator* navigator = view->GetNavigatorInterface();
+  view->NavigatorNotifier()->AddNavigator(&counter);
+  view->TableController()->SetFocusedRecordIndex(1);
+  struct Step {
+    int button;
+    int refreshed;
+  };
+  for (const Step s : {Step{kvnbSaveBookmark, 1}, Step{kvnbSaveBookmark, 0}, Step{-1, 1}, Step{-1, 0}}) {
+    counter.refreshed = 0;
+    if (s.button < 0)
+      navigator->DropBookmark();
+    else
+      navigator->PerformButton(s.button);
+    EXPECT_EQ(counter.refreshed, s.refreshed) << s.button;
+  }
+  view->NavigatorNotifier()->RemoveNavigator(&counter);
 }
 
 TEST_F(ServicesFixture, TheNavigatorIsToldWhatTheViewAllows) {
