@@ -585,6 +585,8 @@ class TkvCustomGridTableController : public TkvCustomGridController {
   void ControlFocusChanged() override;
   // Every record shows.
   bool IsContentFullyVisible() override;
+  // An item: the pattern view's item of the same ID.
+  TPersistent* GetDesignObject(TPersistent* APersistent) override;
 
   // The controller's own virtual operations.
   // Around a layout that moves the records without calculating them anew

@@ -894,6 +894,14 @@ bool TkvCustomGridTableController::IsContentFullyVisible() {
   return !info || !data || info->VisibleRecordCount() == data->RecordCount();
 }
 
+TPersistent* TkvCustomGridTableController::GetDesignObject(TPersistent* APersistent) {
+  auto* item = dynamic_cast<TkvCustomGridTableItem*>(APersistent);
+  auto* pattern = dynamic_cast<TkvCustomGridTableView*>(GridView()->PatternView());
+  if (item && pattern)
+    if (TkvCustomGridTableItem* patternItem = pattern->FindItemByID(item->ID())) return patternItem;
+  return TkvCustomGridController::GetDesignObject(APersistent);
+}
+
 void TkvCustomGridTableController::InvalidateSelection() {
   TkvCustomDataController* data = DataController();
   TkvCustomGridTableViewData* viewData = TableViewData();

@@ -222,14 +222,14 @@ TEST(GridViewPainter, AnUnfocusedGridFramesTheFocusInvertedOrNotAtAll) {
   }
 }
 
-// A white picture to paint on and read named pixels of.
+// A picture of one colour to paint on and read named pixels of.
 struct TPicture {
   TBitmap bitmap;
   std::unique_ptr<TkvCanvas> canvas;
-  explicit TPicture(int AWidth = 200, int AHeight = 100) {
+  explicit TPicture(int AWidth = 200, int AHeight = 100, TColor AColor = clWhite) {
     bitmap.SetPixelFormat(pf32bit);
     bitmap.SetSize(AWidth, AHeight);
-    bitmap.Canvas()->Brush()->SetColor(clWhite);
+    bitmap.Canvas()->Brush()->SetColor(AColor);
     bitmap.Canvas()->FillRect(TRect(0, 0, AWidth, AHeight));
     canvas = std::make_unique<TkvCanvas>(bitmap.Canvas());
   }
@@ -265,12 +265,8 @@ TEST(GridViewPainter, TheUnfocusedFrameInvertsEachPixelOfItsEdgeOnce) {
 
 TEST(GridViewPainter, ABackgroundBitmapFillsOnlyWhatNoPartPainted) {
   PaintSetup s;
-  TBitmap red;
-  red.SetPixelFormat(pf32bit);
-  red.SetSize(4, 4);
-  red.Canvas()->Brush()->SetColor(clRed);
-  red.Canvas()->FillRect(TRect(0, 0, 4, 4));
-  s.view->BackgroundBitmaps()->SetBackground(&red);
+  TPicture red(4, 4, clRed);
+  s.view->BackgroundBitmaps()->SetBackground(&red.bitmap);
   s.view->GetSite()->SetBounds(0, 0, 200, 100);
   s.view->ViewInfo()->Calculate(TRect(0, 0, 200, 100));
   ASSERT_NE(s.view->ViewInfo()->GetBackgroundBitmap(), nullptr);
@@ -359,13 +355,9 @@ TEST(GridDesignSelector, ADesignedViewShowsItsSelectorTriangleInTheCornerAndPain
 
 TEST(GridCellPainter, ABackgroundBitmapFillsTheCellInsteadOfItsColourInsideItsBorders) {
   PaintSetup s;
-  TBitmap green;
-  green.SetPixelFormat(pf32bit);
-  green.SetSize(4, 4);
-  green.Canvas()->Brush()->SetColor(clLime);
-  green.Canvas()->FillRect(TRect(0, 0, 4, 4));
+  TPicture green(4, 4, clLime);
   auto cell = s.NewCell(TRect(10, 10, 110, 30));
-  cell->bitmap = &green;
+  cell->bitmap = &green.bitmap;
   cell->Recalculate();
   TPicture picture;
   cell->Paint(picture.canvas.get());

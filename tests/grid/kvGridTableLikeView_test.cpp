@@ -526,6 +526,22 @@ TEST(TableViewSearch, TheSearchedCellOfTheFocusedRecordIsRepaintedAsTheSearchGoe
   TNotingRecord::invalidated = nullptr;
 }
 
+TEST_F(TableViewFixture, AClonesItemHasThePatternsItemOfItsIDAsItsDesignObject) {
+  NewLevel(grid->RootLevel(), view);
+  TTestItem* patternItem = view->AddTestItem();
+  auto* clone = static_cast<TTestTableView*>(TTestTableView::StaticClass()->CreateClone(grid.get()));
+  std::unique_ptr<TkvCustomGridView> owned(clone);
+  view->AddClone(clone);
+  TTestItem* cloneItem = clone->AddTestItem();
+  ASSERT_EQ(cloneItem->ID(), patternItem->ID());
+  EXPECT_EQ(clone->Controller()->GetDesignObject(cloneItem), patternItem);
+  EXPECT_EQ(clone->Controller()->GetDesignObject(clone), view) << "the base's answer for the rest";
+  EXPECT_EQ(view->Controller()->GetDesignObject(patternItem), patternItem);
+  TTestItem* onlyInClone = clone->AddTestItem();
+  EXPECT_EQ(clone->Controller()->GetDesignObject(onlyInClone), onlyInClone) << "no item of that ID";
+  view->RemoveClone(clone);
+}
+
 // Selection drawing rules ----------------------------------------------------------
 
 struct SelectionCase {
