@@ -441,6 +441,25 @@ TEST_F(DetailsSiteFixture, TheTabsMakeTheirTabControlOfTheClassTheyName) {
   EXPECT_EQ(tabs->Tabs()->Count(), 1);
 }
 
+// Children all hidden: the strip stays, empty; nothing there is hit and no
+// letter selects anything.
+TEST_F(DetailsSiteFixture, ALevelWithAllChildrenHiddenShowsAnEmptyStrip) {
+  AddLevels(1);
+  auto* parent = NewLevel(levels[0]);
+  parent->Options()->SetDetailTabsPosition(dtpTop);
+  for (const char* caption : {"&Eins", "&Zwei"}) NewLevel(parent)->SetCaption(caption);
+  for (int i = 0; i < parent->Count(); ++i) parent->Items(i)->SetVisible(false);
+  std::unique_ptr<TRowSite> site(NewComponent<TRowSite>(parent, grid));
+  ASSERT_TRUE(site->HasTabs());
+  EXPECT_EQ(site->TabsViewInfo()->TabControl()->Tabs()->Count(), 0);
+  site->CalculateSite(0, 0);
+  const TRect strip = site->TabsViewInfo()->Bounds();
+  EXPECT_EQ(site->GetSiteHitTest(TPoint(strip.Left + 5, strip.Top + 5)), nullptr);
+  EXPECT_EQ(site->GetSiteHitTest(TPoint(50, 80)), nullptr) << "no view, no hit";
+  EXPECT_FALSE(site->ProcessSiteDialogChar('e'));
+  EXPECT_EQ(site->selected, nullptr);
+}
+
 TEST_F(DetailsSiteFixture, AnEmptySiteIsAHundredHighAndTwoHundredWide) {
   AddLevels(1);
   auto* parent = NewLevel(levels[0]);
