@@ -384,18 +384,12 @@ void TkvGridDataRowViewInfo::ClearCellMerging() {
 }
 
 void TkvGridDataRowViewInfo::GetInvalidateBounds(TRect& R) {
-  R = Bounds();
+  TkvCustomGridRowViewInfo::GetInvalidateBounds(R);
   for (const auto& cell : fCells) {
     if (!cell) continue;
     if (cell->IsMerged()) UnionRect(R, R, cell->Bounds());
     if (cell->IsMergedInto() && cell->MergingCell()) UnionRect(R, R, cell->MergingCell()->Bounds());
   }
-}
-
-void TkvGridDataRowViewInfo::DoInvalidate() {
-  TRect bounds;
-  GetInvalidateBounds(bounds);
-  GridView()->InvalidateRect(bounds);
 }
 
 void TkvGridDataRowViewInfo::AfterRecalculation() {
@@ -454,7 +448,7 @@ TkvCustomGridHitTest* TkvGridDataRowViewInfo::GetHitTest(const TPoint& P) {
 }
 
 void TkvGridDataRowViewInfo::GetItemCellBounds(TkvCustomGridTableItem* AItem, TRect& R) {
-  TkvGridDataCellViewInfo* cell = GetCellViewInfoByColumn(static_cast<TkvGridColumn*>(AItem));
+  TkvGridDataCellViewInfo* cell = AItem ? GetCellViewInfoByColumn(static_cast<TkvGridColumn*>(AItem)) : nullptr;
   if (cell && cell->Calculated())
     R = cell->Bounds();
   else

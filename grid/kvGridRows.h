@@ -173,9 +173,9 @@ class TkvGridDataRowViewInfo : public TkvCustomGridRowViewInfo {
   // The height of the row's cells and preview.
   int GetDataPartHeight();
   int GetPreviewHeight();
-  // What a repaint of the row covers: its bounds, grown over the merged
-  // cells that reach below it or that it lies in from above.
-  void GetInvalidateBounds(TRect& R);
+  // Grown over the merged cells that reach below the row or that it lies
+  // in from above.
+  void GetInvalidateBounds(TRect& R) override;
 
   // Special rows lay their cells under the whole column header.
   virtual bool UsesWholeHeaderWidth() { return false; }
@@ -187,8 +187,6 @@ class TkvGridDataRowViewInfo : public TkvCustomGridRowViewInfo {
   void GetItemCellBounds(TkvCustomGridTableItem* AItem, TRect& R) override;
   void AfterRecalculation() override;
   TkvCustomGridCellPainterClass GetPainterClass() override;
-  // The invalidate bounds.
-  void DoInvalidate() override;
 
  protected:
   void CalculateCells();

@@ -128,6 +128,25 @@ void TkvCustomGridRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWid
     fFootersViewInfo->Calculate(Bounds().Left, Bounds().Top + GetHeight() - GetBottomPartHeight());
 }
 
+void TkvCustomGridRowViewInfo::GetInvalidateBounds(TRect& R) {
+  R = Bounds();
+  if (fIndicatorItem && fIndicatorItem->Calculated() && !fIndicatorItem->Bounds().IsEmpty())
+    UnionRect(R, R, fIndicatorItem->Bounds());
+}
+
+void TkvCustomGridRowViewInfo::GetItemCellBounds(TkvCustomGridTableItem* AItem, TRect& R) {
+  if (AItem)
+    TkvCustomGridRecordViewInfo::GetItemCellBounds(AItem, R);
+  else
+    GetInvalidateBounds(R);
+}
+
+void TkvCustomGridRowViewInfo::DoInvalidate() {
+  TRect bounds;
+  GetInvalidateBounds(bounds);
+  GridView()->InvalidateRect(bounds);
+}
+
 void TkvCustomGridRowViewInfo::Offset(int ADeltaX, int ADeltaY) {
   TkvCustomGridRecordViewInfo::Offset(ADeltaX, ADeltaY);
   if (fIndicatorItem) fIndicatorItem->Offset(0, ADeltaY);

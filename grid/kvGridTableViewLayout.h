@@ -181,6 +181,12 @@ class TkvCustomGridRowViewInfo : public TkvCustomGridRecordViewInfo, public IkvG
   void GetExpandButtonBounds(TRect& R) override;
   bool IsAutoHeight() override;
   void GetFocusRectBounds(TRect& R) override;
+  // What a repaint of the whole row covers: its bounds, reaching left over
+  // its indicator cell while the indicator shows it.
+  virtual void GetInvalidateBounds(TRect& R);
+  // Nil: the whole row.
+  void GetItemCellBounds(TkvCustomGridTableItem* AItem, TRect& R) override;
+  void DoInvalidate() override;
   // A double click on a row that expands on it toggles the row.
   bool FocusRecordOnPress(TkvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
 

@@ -286,6 +286,30 @@ TEST_F(TablePaintFixture, ScrollingByARecordRepaintsTheUncoveredRowOrTheWholeVie
   EXPECT_GE(update.Height(), rows.Height()) << "merged cells are laid out anew";
 }
 
+TEST_F(TablePaintFixture, AFocusMoveRepaintsBothRowsWithTheirIndicatorCells) {
+  Fill(6);
+  view->OptionsView()->SetIndicator(true);
+  view->DataController()->ChangeFocusedRowIndex(1);
+  Layout();
+  const HWND site = view->GetSite()->Handle();
+  auto row = [&](int AIndex) { return Rows()->RowItems(AIndex)->Bounds(); };
+  ASSERT_EQ(row(1).Left, view->OptionsView()->IndicatorWidth());
+  UpdateWindow(site);
+  view->DataController()->ChangeFocusedRowIndex(3);
+  TRect update;
+  GetUpdateRect(site, &update, false);
+  EXPECT_EQ(update.Left, 0) << "the arrow leaves one indicator cell for the other";
+  EXPECT_EQ(update.Top, row(1).Top);
+  EXPECT_EQ(update.Bottom, row(3).Bottom);
+
+  // One cell of a row repaints alone.
+  TRect cell;
+  Rows()->RowItems(3)->GetItemCellBounds(note, cell);
+  EXPECT_EQ(cell.Left, row(3).Left + name->Width());
+  Rows()->RowItems(3)->GetItemCellBounds(nullptr, cell);
+  EXPECT_EQ(cell, TRect(0, row(3).Top, row(3).Right, row(3).Bottom)) << "the whole row with its indicator cell";
+}
+
 TEST_F(TablePaintFixture, TheNewItemRowShowsItsInfoTextOverAClearedRowAndItsCellsWithoutOne) {
   Fill(2);
   view->NewItemRow()->SetVisible(true);
