@@ -204,7 +204,9 @@ class TkvCustomGridRecordsViewInfo : public TObject {
   virtual void Calculate();
   virtual void GetRecordsAreaBounds(TRect& R);
   virtual void GetContentBounds(TRect& R) { R = fContentBounds; }
-  virtual TkvGridTableDataCellViewInfo* FindIncSearchingCell() { return nullptr; }
+  // While an incremental search runs, the search item's cell in the
+  // focused record; else none.
+  virtual TkvGridTableDataCellViewInfo* FindIncSearchingCell();
   virtual void ResetVisibleCount() { fVisibleCount = Count(); }
   virtual void GetCellBorders(TkvGridTableDataCellViewInfo* ACell, TRect& R) {
     (void)ACell;
@@ -476,6 +478,10 @@ class TkvGridTableDataCellViewInfo : public TkvGridTableCellViewInfo {
   virtual void GetContentBorders(TRect& R) { R = TRect(1, 1, 1, 1); }
   virtual bool IsFocusedCell();
   virtual int GetCellTextMaxLineCount();
+  // The cell of the search item in the focused record while an incremental
+  // search runs: the text found is highlighted in the IncSearch style.
+  virtual bool IsIncSearchingCell();
+  virtual void ApplyIncSearchHighlight(TkvCustomEditViewData* AViewData);
   virtual bool IsCellHintsOn();
   virtual void InitEditStyle();
   // Repaints the cell, recalculated first with ARecalculate.

@@ -139,6 +139,13 @@ TkvCustomGridRecordViewInfo* TkvCustomGridRecordsViewInfo::GetRecordViewInfoOf(T
   return fItems[static_cast<std::size_t>(position)].get();
 }
 
+TkvGridTableDataCellViewInfo* TkvCustomGridRecordsViewInfo::FindIncSearchingCell() {
+  TkvCustomGridTableController* controller = fGridViewInfo->Controller();
+  if (!controller || !controller->IsIncSearching()) return nullptr;
+  TkvCustomGridTableItem* item = controller->GetIncSearchItem();
+  return item ? item->GetFocusedCellViewInfo() : nullptr;
+}
+
 TkvGridTableDataCellViewInfo* TkvCustomGridRecordsViewInfo::IncSearchingCell() {
   if (!fIncSearchingCellFound) {
     fIncSearchingCell = FindIncSearchingCell();
@@ -524,6 +531,30 @@ int TkvGridTableDataCellViewInfo::GetCellTextMaxLineCount() {
   return options ? options->CellTextMaxLineCount() : 0;
 }
 
+bool TkvGridTableDataCellViewInfo::IsIncSearchingCell() {
+  // Asked of the cell itself: the focused record's cells may not be made
+  // yet when the first cells of a layout ask.
+  TkvCustomGridTableController* controller = TableView()->TableController();
+  TkvCustomGridRecord* record = GridRecord();
+  return fItem && controller && controller->IsIncSearching() && controller->GetIncSearchItem() == fItem && record &&
+         record->IsFocused();
+}
+
+void TkvGridTableDataCellViewInfo::ApplyIncSearchHighlight(TkvCustomEditViewData* AViewData) {
+  auto* textViewData = dynamic_cast<TkvCustomTextEditViewData*>(AViewData);
+  if (!textViewData) return;
+  textViewData->SelStart = 0;
+  textViewData->SelLength = 0;
+  textViewData->SelTextColor = clDefault;
+  textViewData->SelBackgroundColor = clDefault;
+  if (!IsIncSearchingCell()) return;
+  textViewData->SelLength = static_cast<Integer>(Utf8Length(TableView()->TableController()->IncSearchText()));
+  TkvViewParams params;
+  GridView()->Styles()->GetViewParams(TkvCustomGridTableViewStyles::IndexIncSearch, GridRecord(), nullptr, params);
+  textViewData->SelTextColor = params.TextColor;
+  textViewData->SelBackgroundColor = params.Color;
+}
+
 bool TkvGridTableDataCellViewInfo::IsCellHintsOn() {
   auto* options = dynamic_cast<TkvCustomGridTableOptionsBehavior*>(GridView()->OptionsBehavior());
   return options && options->CellHints();
@@ -564,9 +595,14 @@ void TkvGridTableDataCellViewInfo::CalculateEditViewInfo(TkvCustomEditViewInfo* 
       return borders;
     }();
     viewData->PaintOptions = 0;
-    if (IsAutoHeight() || MultiLine()) viewData->PaintOptions |= epoAutoHeight;
+    const bool multiLine = IsAutoHeight() || MultiLine();
+    if (multiLine) viewData->PaintOptions |= epoAutoHeight;
+    // The view data serves every cell of the item: each sets its own line limit.
+    if (auto* textViewData = dynamic_cast<TkvCustomTextEditViewData*>(viewData))
+      textViewData->MaxLineCount = multiLine ? GetCellTextMaxLineCount() : 0;
     if (GetShowEndEllipsis()) viewData->PaintOptions |= epoShowEndEllipsis;
     viewData->Focused = IsFocusedCell();
+    ApplyIncSearchHighlight(viewData);
     viewData->HostItem = fItem;
     TkvCustomGridRecord* record = GridRecord();
     viewData->Data = record;

@@ -679,6 +679,8 @@ void TkvCustomGridTableView::SelectionChanged(TkvSelectionChangedInfo* AInfo) {
 // cell of the item searched, or, once the search ended, of the item a search
 // would take.
 void TkvCustomGridTableView::SearchChanged() {
+  if (auto* info = dynamic_cast<TkvCustomGridTableViewInfo*>(ViewInfo()))
+    if (TkvCustomGridRecordsViewInfo* records = info->RecordsViewInfo()) records->SearchChanged();
   TkvCustomGridTableController* controller = TableController();
   TkvCustomGridRecord* record = controller ? controller->GetFocusedRecord() : nullptr;
   if (!record) return;

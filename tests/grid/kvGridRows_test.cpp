@@ -110,6 +110,61 @@ TEST_F(RowViewInfoFixture, GridLinesGiveEachCellItsBordersAndTheFocusRectangleIt
   EXPECT_EQ(DataRow(1)->Bounds().Height(), DataRow(0)->Bounds().Height() + 1);
 }
 
+TEST_F(RowViewInfoFixture, AnIncrementalSearchHighlightsTheTextFoundInTheFocusedCell) {
+  SetNames({"Alpha", "Beta", "Berta"});
+  view->OptionsBehavior()->SetIncSearch(true);
+  view->OptionsBehavior()->SetIncSearchItem(name);
+  Layout();
+  auto selection = [&](int ARow, int ACell) {
+    auto* info = dynamic_cast<TkvCustomTextEditViewInfo*>(DataRow(ARow)->Cells(ACell)->EditViewInfo());
+    return info ? std::pair(info->SelectionStart, info->SelectionLength) : std::pair(-1, -1);
+  };
+  view->TableController()->SetIncSearchText("Be");
+  Layout();
+  ASSERT_EQ(view->DataController()->GetFocusedRowIndex(), 1);
+  EXPECT_EQ(selection(1, 0), std::pair(0, 2)) << "the text found";
+  EXPECT_EQ(selection(1, 1), std::pair(0, 0)) << "another column";
+  EXPECT_EQ(selection(2, 0), std::pair(0, 0)) << "a record not focused";
+
+  TComponent owner(nullptr);
+  auto* style = new TkvStyle(&owner);
+  style->SetColor(clYellow);
+  style->SetTextColor(clRed);
+  view->Styles()->SetIncSearch(style);
+  view->TableController()->SetIncSearchText("Ber");
+  Layout();
+  ASSERT_EQ(view->DataController()->GetFocusedRowIndex(), 2);
+  EXPECT_EQ(selection(2, 0), std::pair(0, 3));
+  auto* found = static_cast<TkvCustomTextEditViewInfo*>(DataRow(2)->Cells(0)->EditViewInfo());
+  EXPECT_EQ(found->SelectionBackColor, clYellow);
+  EXPECT_EQ(found->SelectionTextColor, clRed);
+  EXPECT_EQ(selection(1, 0), std::pair(0, 0)) << "the cell found before, now left";
+
+  view->TableController()->SetIncSearchText("");
+  Layout();
+  EXPECT_EQ(selection(2, 0), std::pair(0, 0)) << "the search ended";
+  view->Styles()->SetIncSearch(nullptr);
+}
+
+TEST_F(RowViewInfoFixture, AutoHeightCellsWrapUpToTheLineLimit) {
+  SetNames({"eins zwei drei vier fuenf sechs sieben acht", "kurz"});
+  view->OptionsView()->SetCellAutoHeight(true);
+  Layout();
+  auto lines = [&](int ARow) {
+    return static_cast<TkvCustomTextEditViewInfo*>(DataRow(ARow)->Cells(0)->EditViewInfo())->LineLimit;
+  };
+  EXPECT_EQ(lines(0), 0) << "no limit";
+  const int unlimited = DataRow(0)->Bounds().Height();
+  view->OptionsView()->SetCellTextMaxLineCount(2);
+  Layout();
+  EXPECT_EQ(lines(0), 2);
+  EXPECT_LT(DataRow(0)->Bounds().Height(), unlimited) << "two lines of the long text";
+  EXPECT_GT(DataRow(0)->Bounds().Height(), DataRow(1)->Bounds().Height());
+  view->OptionsView()->SetCellAutoHeight(false);
+  Layout();
+  EXPECT_EQ(lines(0), 0) << "single-line cells take no limit";
+}
+
 TEST_F(RowViewInfoFixture, ThreeEqualValuesInARowShowAsOneCellThreeRowsHigh) {
   SetNames({"A", "A", "A", "B", "A"});
   name->Options()->SetCellMerging(true);
