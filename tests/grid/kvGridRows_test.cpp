@@ -591,6 +591,149 @@ TEST_F(GroupRowFixture, AnOffice11RowIsTwoLinesHighWithTheButtonInTheBottomLineA
   EXPECT_EQ(button.Top, (content.Top + content.Height() / 2 + content.Bottom - button.Height()) / 2);
 }
 
+// Grouped by Name and then Value, all expanded: the rows are A, 1, data, 2,
+// data, B, 4, data. The second-level group row 1 lies one level indent in;
+// its group cell starts there with the expand button in its first indent
+// and the text after it; an expanded row's separator starts one indent
+// further in, the piece under that indent painted as its level's indent.
+TEST_F(GroupRowFixture, AStandardRowLaysItsCellButtonTextSeparatorAndFocusOutAfterItsLevelIndent) {
+  value->SetGroupIndex(1);
+  view->OptionsView()->SetRowSeparatorWidth(3);
+  view->OptionsView()->SetRowSeparatorColor(clRed);
+  view->DataController()->Groups()->FullExpand();
+  Layout();
+  const int indent = Info()->LevelIndent();
+  TkvGridGroupRowViewInfo* row = GroupRow(1);
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(row->Expanded());
+  ASSERT_EQ(row->GroupRow()->Level(), 1);
+  TkvGridGroupCellViewInfo* cell = row->GroupCell();
+  const TRect bounds = cell->Bounds();
+  EXPECT_EQ(bounds.Left, row->Bounds().Left + indent);
+  EXPECT_EQ(bounds.Right, row->Bounds().Right);
+  EXPECT_EQ(bounds.Top, row->Bounds().Top);
+  EXPECT_EQ(bounds.Height(), row->Bounds().Height() - row->GetBottomPartHeight());
+  EXPECT_EQ(cell->AlignmentVert(), vaCenter);
+  TRect text, content;
+  cell->GetTextBounds(text);
+  cell->GetContentBounds(content);
+  const TRect button = row->ExpandButtonBounds();
+  EXPECT_GE(button.Left, bounds.Left);
+  EXPECT_LE(button.Right, bounds.Left + indent) << "in the cell's first indent";
+  EXPECT_LE(std::abs((button.Top + button.Bottom) - (content.Top + content.Bottom)), 1) << "centred in the cell";
+  EXPECT_GE(text.Left, bounds.Left + indent) << "the text after the button's indent";
+  TRect focus;
+  row->GetFocusRectBounds(focus);
+  EXPECT_EQ(focus.Bottom, content.Bottom);
+
+  TRect separator;
+  row->GetSeparatorBounds(separator);
+  EXPECT_EQ(separator.Height(), 3);
+  EXPECT_EQ(separator.Left, bounds.Left + indent) << "expanded: one indent further in";
+  TBitmap bitmap;
+  gridtest::PaintSite(view->GetSite(), bitmap);
+  const TColorRef group = ColorToRGB(cell->Params().Color);
+  ASSERT_NE(group, ColorToRGB(clRed));
+  EXPECT_EQ(gridtest::PixelAt(bitmap, bounds.Left + 1, separator.Top + 1), group) << "painted as its level's indent";
+  EXPECT_EQ(gridtest::PixelAt(bitmap, separator.Left + 5, separator.Top + 1), ColorToRGB(clRed));
+
+  view->DataController()->Groups()->FullCollapse();
+  view->DataController()->Groups()->ChangeExpanding(0, true, false);
+  Layout();
+  row = GroupRow(1);
+  ASSERT_NE(row, nullptr);
+  ASSERT_FALSE(row->Expanded());
+  row->GetSeparatorBounds(separator);
+  EXPECT_EQ(separator.Left, row->GroupCell()->Bounds().Left) << "collapsed: under the cell";
+}
+
+// A collapsed group row shows the footer of its own level only while group
+// footers are always visible and its grouped column asks for them; the
+// row's height can be sized while the view lets group rows be sized.
+TEST_F(GroupRowFixture, ACollapsedRowShowsItsOwnFooterWhenAskedAndItsHeightIsSizedWithoutItsParts) {
+  struct Case {
+    TkvGridGroupFootersMode mode;
+    bool columnFooters;
+    bool shown;
+  };
+  for (const Case c : {Case{gfAlwaysVisible, true, true}, Case{gfAlwaysVisible, false, false},
+                       Case{gfVisibleWhenExpanded, true, false}, Case{gfInvisible, true, false}}) {
+    SCOPED_TRACE(int(c.mode) * 10 + int(c.columnFooters));
+    view->OptionsView()->SetGroupFooters(c.mode);
+    name->Options()->SetGroupFooters(c.columnFooters);
+    Layout();
+    TkvGridGroupRowViewInfo* row = GroupRow(0);
+    ASSERT_NE(row, nullptr);
+    ASSERT_FALSE(row->Expanded());
+    EXPECT_EQ(row->HasFooter(0), c.shown);
+  }
+
+  view->OptionsView()->SetGroupFooters(gfInvisible);
+  view->OptionsView()->SetRowSeparatorWidth(3);
+  Layout();
+  TkvGridGroupRowViewInfo* row = GroupRow(0);
+  ASSERT_NE(row, nullptr);
+  EXPECT_FALSE(row->CanSize());
+  view->OptionsCustomize()->SetGroupRowSizing(true);
+  EXPECT_TRUE(row->CanSize());
+  const int bottom = row->GetBottomPartHeight();
+  ASSERT_GT(bottom, 0);
+  row->SetRowHeight(60);
+  EXPECT_EQ(view->OptionsView()->GroupRowHeight(), 60 - bottom);
+  Layout();
+  ASSERT_NE(GroupRow(0), nullptr);
+  EXPECT_EQ(GroupRow(0)->Bounds().Height(), 60);
+}
+
+// Under a column without distribution a run narrower than its area keeps
+// its width and stands where the column's GroupSummaryAlignment puts it;
+// distributed, every cell of the run widens.
+TEST_F(GroupRowFixture, AColumnsRunStandsByItsAlignmentOrWidensWhenDistributed) {
+  view->OptionsView()->SetColumnAutoWidth(false);
+  value->SetWidth(300);
+  AddSummary(value, skSum);
+  AddSummary(value, skMax);
+  struct Case {
+    TkvGridGroupSummaryLayout layout;
+    TAlignment alignment;
+  };
+  for (const Case c : {Case{gslAlignWithColumns, taLeftJustify}, Case{gslAlignWithColumns, taRightJustify},
+                       Case{gslAlignWithColumns, taCenter}, Case{gslAlignWithColumnsAndDistribute, taLeftJustify}}) {
+    SCOPED_TRACE(int(c.layout) * 10 + int(c.alignment));
+    view->OptionsView()->SetGroupSummaryLayout(c.layout);
+    value->SetGroupSummaryAlignment(c.alignment);
+    Layout();
+    TkvGridGroupRowViewInfo* row = GroupRow(0);
+    ASSERT_NE(row, nullptr);
+    TkvGridGroupSummaryCellViewInfo* sum = row->SummaryCells(0);
+    TkvGridGroupSummaryCellViewInfo* max = row->SummaryCells(1);
+    int cellLeft = 0, cellWidth = 0, headerLeft = 0, headerWidth = 0;
+    Info()->GetColumnCellBounds(value->VisibleIndex(), false, cellLeft, cellWidth);
+    Info()->GetColumnCellBounds(value->VisibleIndex(), true, headerLeft, headerWidth);
+    TRect text;
+    row->GroupCell()->GetTextBounds(text);
+    const int left = std::max(row->GroupCell()->GetTextRight() + 4, cellLeft + 2);
+    const int right = std::min(text.Right, headerLeft + headerWidth - 2);
+    ASSERT_GT(right - left, sum->CalculateWidth() + max->CalculateWidth() + 10) << "room to spare";
+    EXPECT_EQ(max->Bounds().Left, sum->Bounds().Right);
+    if (c.layout == gslAlignWithColumnsAndDistribute) {
+      EXPECT_EQ(sum->Bounds().Left, left);
+      EXPECT_EQ(max->Bounds().Right, right);
+      EXPECT_GT(sum->Bounds().Width(), sum->TextWidth() + sum->SeparatorSpacer()->Bounds().Width());
+      EXPECT_GT(max->Bounds().Width(), max->TextWidth());
+      continue;
+    }
+    EXPECT_EQ(sum->Bounds().Width(), sum->CalculateWidth());
+    EXPECT_EQ(max->Bounds().Width(), max->CalculateWidth());
+    const int total = sum->Bounds().Width() + max->Bounds().Width();
+    const int expected = c.alignment == taRightJustify ? right - total
+                         : c.alignment == taCenter     ? left + (right - left - total) / 2
+                                                       : left;
+    EXPECT_EQ(sum->Bounds().Left, expected);
+    EXPECT_EQ(sum->AlignmentHorz(), taLeftJustify) << "the text itself stays left";
+  }
+}
+
 // A summary whose text fails to format keeps the text as far as it was set;
 // the failure reaches the application's handler once the layout is over,
 // once however often the rows are laid out and painted again, while the
