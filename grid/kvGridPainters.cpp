@@ -183,9 +183,9 @@ void TkvCustomGridPainter::PaintView(TkvCanvas* ACanvas, TkvCustomGridViewInfo* 
 
 void TkvCustomGridPainter::BeforePaintView() {
   fSavedClipRegion.reset(Canvas()->CopyClipRegion());
-  TRect bounds;
-  ViewInfoInUse()->GetClientBounds(bounds);
-  fBackgroundRegion = std::make_unique<TkvRegion>(bounds);
+  // The whole view: what no part covers (beside a header narrower than the
+  // view, too) is background, not what the site showed before.
+  fBackgroundRegion = std::make_unique<TkvRegion>(ViewInfoInUse()->Bounds());
   if (TkvGridDesignSelectorViewInfo* selector = ViewInfoInUse()->DesignSelector()) selector->Paint(Canvas());
 }
 
@@ -203,9 +203,7 @@ void TkvCustomGridPainter::DrawBackground() {
     auto* background = new TkvRegion();
     background->Combine(fBackgroundRegion.get(), roSet, false);
     canvas->ApplyClipRegion(background, roIntersect);
-    TRect bounds;
-    viewInfo->GetClientBounds(bounds);
-    canvas->FillRect(bounds, bitmap);
+    canvas->FillRect(viewInfo->Bounds(), bitmap);
     canvas->ApplyClipRegion(saved.release());
   } else {
     canvas->FillRegion(fBackgroundRegion->Handle(), viewInfo->GetBackgroundColor());

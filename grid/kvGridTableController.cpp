@@ -481,6 +481,10 @@ TkvCustomGridCustomizationFormClass TkvGridTableController::GetCustomizationForm
   return TkvGridTableCustomizationForm::StaticClass();
 }
 
+TkvCustomGridPopupClass TkvGridTableController::GetItemsCustomizationPopupClass() const {
+  return TkvGridColumnsCustomizationPopup::StaticClass();
+}
+
 void TkvGridTableController::AdjustCustomizationFormBounds(TRect& R) {
   TkvCustomGridTableController::AdjustCustomizationFormBounds(R);
   TkvGridTableViewInfo* info = GridTableViewInfo();

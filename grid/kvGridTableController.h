@@ -74,6 +74,8 @@ class TkvGridTableController : public TkvCustomGridTableController {
   void CancelMode() override;
   void EndDragAndDrop(bool Accepted) override;
   TkvCustomGridCustomizationFormClass GetCustomizationFormClass() const override;
+  // The quick customization lists the columns.
+  TkvCustomGridPopupClass GetItemsCustomizationPopupClass() const override;
   // No higher than the bottom of the column header.
   void AdjustCustomizationFormBounds(TRect& R) override;
   void FocusLost() override;

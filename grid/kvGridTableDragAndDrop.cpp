@@ -17,6 +17,7 @@ IMPLEMENT_CLASS(TkvGridRowSizingObject)
 IMPLEMENT_CLASS(TkvGridColumnHeaderMovingObject)
 IMPLEMENT_CLASS(TkvGridTableColumnsListBox)
 IMPLEMENT_CLASS(TkvGridTableCustomizationForm)
+IMPLEMENT_CLASS(TkvGridColumnsCustomizationPopup)
 
 TkvDragAndDropObjectClass TkvGridColumnHeaderHorzSizingEdgeHitTest::GetDragAndDropObjectClass() const {
   return TkvGridColumnHorzSizingObject::StaticClass();
@@ -436,4 +437,26 @@ void TkvGridTableCustomizationForm::GetItemsPageCaption(String& ACaption) {
 void TkvGridTableCustomizationForm::RefreshData() {
   TkvCustomGridTableCustomizationForm::RefreshData();
   if (auto* list = dynamic_cast<TkvCustomGridTableItemsListBox*>(ItemsListBox())) list->RefreshItems();
+}
+
+// ---------------------------------------------------------------------------
+// The table view's quick customization popup
+// ---------------------------------------------------------------------------
+
+TkvGridTableView* TkvGridColumnsCustomizationPopup::GridTableView() const {
+  return static_cast<TkvGridTableView*>(GridView());
+}
+
+void TkvGridColumnsCustomizationPopup::SetItemChecked(TObject* AItem, bool AChecked) {
+  auto* column = static_cast<TkvGridColumn*>(AItem);
+  const bool wasVisible = column->Visible();
+  TkvCustomGridItemsCustomizationPopup::SetItemChecked(AItem, AChecked);
+  if (column->Visible() != wasVisible) GridTableView()->DoColumnPosChanged(column);
+}
+
+void TkvGridColumnsCustomizationPopup::SetItemIndex(TObject* AItem, int AIndex) {
+  auto* column = static_cast<TkvGridColumn*>(AItem);
+  const int wasIndex = column->Index();
+  TkvCustomGridItemsCustomizationPopup::SetItemIndex(AItem, AIndex);
+  if (column->Index() != wasIndex) GridTableView()->DoColumnPosChanged(column);
 }

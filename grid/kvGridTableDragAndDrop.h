@@ -197,3 +197,17 @@ class TkvGridTableCustomizationForm : public TkvCustomGridTableCustomizationForm
   void GetItemsPageCaption(String& ACaption) override;
   void RefreshData() override;
 };
+
+// The quick customization of the table view's columns: each column's check
+// shows or hides it, and dragged entries move their columns; every column
+// shown, hidden or moved so is told through the view's OnColumnPosChanged.
+class TkvGridColumnsCustomizationPopup : public TkvCustomGridItemsCustomizationPopup {
+  DECLARE_CLASS(TkvGridColumnsCustomizationPopup, TkvCustomGridItemsCustomizationPopup)
+ public:
+  explicit TkvGridColumnsCustomizationPopup(TkvCustomGridView* AGridView)
+      : TkvCustomGridItemsCustomizationPopup(AGridView) {}
+
+  TkvGridTableView* GridTableView() const;
+  void SetItemChecked(TObject* AItem, bool AChecked) override;
+  void SetItemIndex(TObject* AItem, int AIndex) override;
+};

@@ -568,18 +568,22 @@ void TkvCustomGridCustomizationPopup::CheckListBoxDragDrop(TObject*, TObject*, i
   for (int i = 0; i < count; ++i)
     if (fCheckListBox->Selected(i)) moved.push_back(entries->GetItemObject(i));
   if (moved.empty()) return;
-  TkvCustomGridView* view = GridView();
+  // A handler told of a moved item may free the view, and this popup with it.
+  TWeakRef<TkvCustomGridCustomizationPopup> alive(this);
+  TWeakRef<TkvCustomGridView> view(GridView());
   view->BeginUpdate();
   try {
     for (TObject* item : moved) {
       SetItemIndex(item, target);
+      if (!alive) break;
       target = GetItemIndex(item) + 1;
     }
   } catch (...) {
-    view->EndUpdate();
+    if (view) view->EndUpdate();
     throw;
   }
-  view->EndUpdate();
+  if (view) view->EndUpdate();
+  if (!alive) return;
   RefillCheckListBox();
   // The first moved entry is the current one (which also unselects the
   // others), and every moved entry is selected again.

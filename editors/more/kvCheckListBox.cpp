@@ -458,7 +458,10 @@ void TkvCustomInnerCheckListBox::MouseDown(TMouseButton Button, TShiftState Shif
     Integer c = fMouseDownCheckIndex;
     if (c >= 0 && c < fItems->Count() && fItems->GetItem(c)->Enabled() &&
         (dragMode == dmAutomatic || !fMouseDownItemVisible)) {
+      // The check's handler may free the list.
+      TWeakRef<TkvCustomInnerCheckListBox> alive(this);
       if (box) box->ToggleItem(c);
+      if (!alive) return;
       c = -1;
     }
     fCapturedCheckIndex = c;
@@ -488,7 +491,11 @@ void TkvCustomInnerCheckListBox::MouseUp(TMouseButton Button, TShiftState Shift,
   if (Button != mbLeft) return;
   if (box && box->DragMode() != dmAutomatic) {
     const Integer c = CheckAtPos(TPoint(X, Y));
-    if (c >= 0 && c == fPressedCheckIndex && c < fItems->Count() && fItems->GetItem(c)->Enabled()) box->ToggleItem(c);
+    if (c >= 0 && c == fPressedCheckIndex && c < fItems->Count() && fItems->GetItem(c)->Enabled()) {
+      TWeakRef<TkvCustomInnerCheckListBox> alive(this);
+      box->ToggleItem(c);
+      if (!alive) return;
+    }
   }
   fCapturedCheckIndex = -1;
   const bool noButtons = (Shift * TShiftState{ssLeft, ssRight, ssMiddle}).Empty();
@@ -521,6 +528,21 @@ bool TkvCustomInnerCheckListBox::DoMouseWheel(TShiftState Shift, int WheelDelta,
 }
 
 void TkvCustomInnerCheckListBox::WndProc(TMessage& Message) {
+  // A press on a check toggles it and drags nothing, also when its entry is
+  // part of the selection (whose press would otherwise drag it unhandled).
+  if (Message.Msg == WM_LBUTTONDOWN && DragMode() == dmAutomatic &&
+      CheckAtPos(TPoint(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam))) >= 0) {
+    TWeakRef<TkvCustomInnerCheckListBox> alive(this);
+    SetDragMode(dmManual);
+    try {
+      TkvCustomInnerListBox::WndProc(Message);
+    } catch (...) {
+      if (alive) SetDragMode(dmAutomatic);
+      throw;
+    }
+    if (alive) SetDragMode(dmAutomatic);
+    return;
+  }
   TkvCustomInnerListBox::WndProc(Message);
   if (Message.Msg == WM_HSCROLL || Message.Msg == WM_VSCROLL)
     UpdateHotAndPressed(KeyboardStateToShiftState(), ScreenToClient(Mouse->CursorPos()));

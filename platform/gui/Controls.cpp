@@ -143,8 +143,19 @@ class TDragManager {
     const bool dock = control->DragKind() == dkDock;
     if (dock)
       obj = TDockDrag::Start(control);
-    else
+    else {
+      // OnStartDrag may refuse the drag with CancelDrag: nothing is made then.
+      fStarting = true;
+      fCancelledWhileStarting = false;
       control->DoStartDrag(obj);
+      fStarting = false;
+      if (fCancelledWhileStarting && fControlRef) {
+        if (obj && obj->AutoFree()) delete obj;
+        fControl = nullptr;
+        fControlRef.Reset();
+        return;
+      }
+    }
     if (!fControlRef) return;
     fOwnsObject = obj == nullptr;
     if (!obj) obj = dock ? new TDragDockObject(control) : control->CreateDragObject();
@@ -158,7 +169,14 @@ class TDragManager {
     fSavedCursor = GetCursor();
     fWnd = AllocateHWnd(TWndMethod::Function([this](TMessage& m) { WndProc(m); }, this));
     SetCapture(fWnd);
-    if (immediate) Activate(fStartPos);
+    if (immediate)
+      Activate(fStartPos);
+    else if (HasPendingMessage(nullptr, WM_LBUTTONUP, WM_LBUTTONUP) ||
+             HasPendingMessage(nullptr, WM_RBUTTONUP, WM_RBUTTONUP))
+      // The press was handled after its release had come in: the release
+      // went to the pressed window and would never reach the capture. It was
+      // a click; the drag ends as that release would have ended it.
+      Done(true);
   }
 
   bool Running() const { return fObject != nullptr; }
@@ -168,6 +186,7 @@ class TDragManager {
   TCursor Cursor() const { return fObject && fActive ? fCursor : crDefault; }
 
   void Done(bool drop) {
+    if (fStarting && !drop) fCancelledWhileStarting = true;
     if (!fObject || fObject->fCancelling) return;
     TDragObject* obj = fObject;
     obj->fCancelling = true;
@@ -294,6 +313,8 @@ class TDragManager {
 
   friend class TControl;
   TDragObject* fObject = nullptr;
+  bool fStarting = false;
+  bool fCancelledWhileStarting = false;
   bool fOwnsObject = false;
   TControl* fControl = nullptr;
   TWeakRef<TControl> fControlRef;

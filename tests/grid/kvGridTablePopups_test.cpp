@@ -15,6 +15,7 @@
 #include "foundation/kvGraphics.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
+#include "tests/grid/GridTestPaint.h"
 #include "tests/grid/GridTestTableLayout.h"
 #include "tests/grid/GridTestTableViews.h"
 #include "tests/grid/GridTestViews.h"
@@ -599,6 +600,90 @@ TEST_F(PopupHookupFixture, TheIndicatorHeaderDropsTheQuickCustomizationDownOnlyU
   quick->ClosePopup();
 }
 
+TEST_F(PopupHookupFixture, TheTableViewsQuickCustomizationListsItsColumnsAndTellsEachChange) {
+  FillNames();
+  view->OptionsCustomize()->SetItemsQuickCustomization(true);
+  TkvGridColumn* third = NewColumn("Third", 60);
+  third->SetVisible(false);
+  for (int i = 0; i < view->ColumnCount(); ++i) view->Columns(i)->SetCaption(view->Columns(i)->Name());
+  Layout();
+  std::vector<String> told;
+  view->SetOnColumnPosChanged(TkvGridColumnEvent::Function(
+      [&told](TkvGridTableView*, TkvGridColumn* AColumn) { told.push_back(AColumn->Name()); }, &told));
+  auto* quick = dynamic_cast<TkvGridColumnsCustomizationPopup*>(Controller()->GetItemsCustomizationPopup());
+  ASSERT_NE(quick, nullptr) << "the table view's quick customization is the columns popup";
+  quick->SetModalMode(false);
+  Press(Info()->GetIndicatorPart()->Items(0)->Bounds());
+  ASSERT_TRUE(quick->Visible());
+  TkvCheckListBoxItems* entries = quick->CheckListBox()->Items();
+  ASSERT_EQ(entries->Count(), 3);
+  const char* names[] = {"Name", "Note", "Third"};
+  const TkvCheckBoxState states[] = {TkvCheckBoxState::cbsChecked, TkvCheckBoxState::cbsChecked,
+                                     TkvCheckBoxState::cbsUnchecked};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(entries->GetItemObject(i), view->Columns(i)) << "in column order";
+    EXPECT_EQ(entries->GetItem(i)->Text(), names[i]) << "by caption";
+    EXPECT_EQ(entries->GetItem(i)->State(), states[i]) << "checked while shown";
+  }
+  const TRect popupBounds = quick->BoundsRect();
+  EXPECT_GE(popupBounds.Height(), quick->CheckListBox()->GetHeightForItems(3)) << "every entry shows";
+
+  // Each check shows or hides its column at once and tells of it.
+  quick->CheckListBox()->ToggleItem(2);
+  EXPECT_TRUE(third->Visible());
+  EXPECT_EQ(told, std::vector<String>{"Third"});
+  EXPECT_EQ(Info()->GetHeaderPart()->Count(), 3) << "the header shows it";
+  quick->CheckListBox()->ToggleItem(0);
+  EXPECT_FALSE(name->Visible());
+  EXPECT_EQ(told, (std::vector<String>{"Third", "Name"}));
+  EXPECT_EQ(Info()->GetHeaderPart()->Count(), 2);
+  EXPECT_TRUE(quick->Visible()) << "the popup stays open";
+
+  // A dragged entry moves its column and tells of it; one dropped where it
+  // stands changes nothing and tells nothing.
+  told.clear();
+  TkvCheckListBox* list = quick->CheckListBox();
+  auto dropAt = [&](int AEntry, int ASelected, bool ALower) {
+    for (int i = 0; i < list->Count(); ++i) list->SetSelected(i, i == ASelected);
+    const TRect r = list->ItemRect(AEntry);
+    const TPoint p((r.Left + r.Right) / 2, ALower ? r.Bottom - 2 : r.Top + 1);
+    bool accept = false;
+    quick->CheckListBoxDragOver(list, nullptr, p.X, p.Y, dsDragMove, accept);
+    quick->CheckListBoxDragDrop(list, nullptr, p.X, p.Y);
+  };
+  dropAt(1, 1, false);
+  EXPECT_TRUE(told.empty()) << "before itself: nothing moves";
+  EXPECT_EQ(view->Columns(1), note);
+  dropAt(0, 2, false);
+  EXPECT_EQ(view->Columns(0), third);
+  EXPECT_EQ(told, std::vector<String>{"Third"});
+  quick->ClosePopup();
+}
+
+TEST_F(PopupHookupFixture, AHandlerThatFreesTheGridWhenTheQuickCustomizationChangesAColumnEndsTheCall) {
+  FillNames();
+  view->OptionsCustomize()->SetItemsQuickCustomization(true);
+  Layout();
+  view->SetOnColumnPosChanged(TkvGridColumnEvent::Function(
+      [this](TkvGridTableView*, TkvGridColumn*) {
+        name = note = nullptr;
+        delete std::exchange(form, nullptr);
+      },
+      this));
+  TkvCustomGridItemsCustomizationPopup* quick = Controller()->GetItemsCustomizationPopup();
+  quick->SetModalMode(false);
+  Press(Info()->GetIndicatorPart()->Items(0)->Bounds());
+  ASSERT_TRUE(quick->Visible());
+  TWeakRef<TkvCustomGridPopup> alive(quick);
+  TkvCheckListBox* list = quick->CheckListBox();
+  list->SetSelected(1, true);
+  const TRect r = list->ItemRect(0);
+  bool accept = false;
+  quick->CheckListBoxDragOver(list, nullptr, r.Left + 2, r.Top + 1, dsDragMove, accept);
+  quick->CheckListBoxDragDrop(list, nullptr, r.Left + 2, r.Top + 1);
+  EXPECT_FALSE(alive.Alive()) << "gone with the grid, untouched after";
+}
+
 TEST_F(PopupHookupFixture, AColumnThatGoesClosesThePopupsThatListIt) {
   view->OptionsView()->SetShowItemFilterButtons(sfbAlways);
   view->OptionsCustomize()->SetItemsQuickCustomization(true);
@@ -619,6 +704,29 @@ TEST_F(PopupHookupFixture, AColumnThatGoesClosesThePopupsThatListIt) {
   ASSERT_TRUE(quick->Visible());
   delete std::exchange(name, nullptr);
   EXPECT_FALSE(quick->Visible()) << "no entry stands for a column that is gone";
+}
+
+TEST_F(PopupHookupFixture, AColumnHiddenByItsCheckLeavesNothingOfItsHeaderOnTheSite) {
+  FillNames();
+  view->OptionsCustomize()->SetItemsQuickCustomization(true);
+  Layout();
+  const TRect noteHeader = Info()->GetHeaderPart()->GetItem(1)->Bounds();
+  TkvCustomGridItemsCustomizationPopup* quick = Controller()->GetItemsCustomizationPopup();
+  quick->SetModalMode(false);
+  Press(Info()->GetIndicatorPart()->Items(0)->Bounds());
+  quick->CheckListBox()->ToggleItem(1);
+  quick->ClosePopup();
+  Application->ProcessMessages();
+  ASSERT_FALSE(note->Visible());
+  ASSERT_EQ(Info()->GetHeaderPart()->Count(), 1);
+  TBitmap bitmap;
+  PaintSite(view->GetSite(), bitmap);
+  // Where the header of the hidden column stood, right of the header that is
+  // left, the view's background is painted; nothing stays of what was there.
+  const TColorRef background = ColorToRGB(Info()->GetBackgroundColor());
+  for (int x : {noteHeader.Left + 2, noteHeader.Right - 2, noteHeader.Right + 20})
+    for (int y : {noteHeader.Top + 1, noteHeader.Bottom - 2})
+      EXPECT_EQ(PixelAt(bitmap, x, y), background) << x << ", " << y;
 }
 
 }  // namespace

@@ -129,6 +129,27 @@ TEST_F(CheckListBoxTest, AClickTogglesOnTheReleaseOverTheSameCheck) {
   EXPECT_EQ(list->Items()->GetItem(2)->State(), S::cbsChecked) << "and not again on the release";
 }
 
+TEST_F(CheckListBoxTest, UnderAnAutomaticDragQuickClicksOnTheCheckOfASelectedItemToggleItEachTime) {
+  ShowForm();
+  TkvCheckListBox* list = AddList(3);
+  list->SetDragMode(dmAutomatic);
+  list->InnerCheckListBox()->SetMultiSelect(true);
+  Pump();
+  std::vector<S> states;
+  for (int click = 0; click < 3; ++click) {
+    Clock.Advance(2000);
+    // Press and release come in before the press is handled, as a quick click does.
+    InputMouseMove(OnCheck(list, 1));
+    InputMouseButton(OnCheck(list, 1), TInputButton::Left, true);
+    InputMouseButton(OnCheck(list, 1), TInputButton::Left, false);
+    Pump();
+    states.push_back(list->Items()->GetItem(1)->State());
+    EXPECT_TRUE(list->Selected(1)) << "click " << click;
+    EXPECT_EQ(GetCapture(), nullptr) << "no drag is left waiting for a release: click " << click;
+  }
+  EXPECT_EQ(states, (std::vector<S>{S::cbsChecked, S::cbsUnchecked, S::cbsChecked}));
+}
+
 TEST_F(CheckListBoxTest, APartlyHiddenItemTogglesOnThePress) {
   ShowForm();
   TkvCheckListBox* list = AddList(10, 60);

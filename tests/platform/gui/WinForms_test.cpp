@@ -532,6 +532,32 @@ TEST_F(DragTest, RefusedDropEndsWithoutTarget) {
   EXPECT_EQ(Events, (Log{"over leave 20,10", "end none"}));
 }
 
+TEST_F(DragTest, AClickWhosePressIsHandledAfterItsReleaseCameInLeavesNoDragBehind) {
+  // Press and release come in together; the release is already queued for
+  // the source when its press starts the drag.
+  InputMouseMove(ScreenOf(Source, 5, 5));
+  InputMouseButton(ScreenOf(Source, 5, 5), TInputButton::Left, true);
+  InputMouseButton(ScreenOf(Source, 5, 5), TInputButton::Left, false);
+  Pump();
+  EXPECT_FALSE(Source->Dragging());
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(Events, (Log{"end none"}));
+  Events.clear();
+  MoveTo(Target, 20, 10);
+  EXPECT_TRUE(Events.empty()) << "no drag over the target afterwards";
+}
+
+TEST_F(DragTest, OnStartDragMayRefuseTheDragWithCancelDrag) {
+  Source->SetOnStartDrag(TStartDragEvent::Function([](TObject*, TDragObject*&) { CancelDrag(); }, this));
+  Press(ScreenOf(Source, 5, 5));
+  EXPECT_FALSE(Source->Dragging());
+  EXPECT_EQ(CurrentDragObject(), nullptr);
+  EXPECT_TRUE(GetCapture() == nullptr || GetCapture() == Source->Handle()) << "the drag holds no capture";
+  MoveTo(Target, 20, 10);
+  Release(ScreenOf(Target, 20, 10));
+  EXPECT_TRUE(Events.empty()) << "no drag over, drop or end";
+}
+
 // A source whose drags carry an image.
 class TImageSource : public TProbe {
  public:
