@@ -284,10 +284,15 @@ void TkvMRUItems::Delete(int Index) {
   TkvMRUItem* item = fItems.at(static_cast<size_t>(Index));
   fItems.erase(fItems.begin() + Index);
   delete item;
+  ItemsDeleted();
 }
 
 void TkvMRUItems::Clear() {
-  while (!fItems.empty()) Delete(GetCount() - 1);
+  if (fItems.empty()) return;
+  std::vector<TkvMRUItem*> items;
+  items.swap(fItems);
+  for (auto it = items.rbegin(); it != items.rend(); ++it) delete *it;
+  ItemsDeleted();
 }
 
 int TkvMRUItems::IndexOf(const TkvMRUItem* AItem) const {
@@ -304,8 +309,12 @@ void TkvMRUItems::SetMaxCount(int Value) {
 }
 
 void TkvMRUItems::Trim() {
-  if (fMaxCount == 0) return;
-  while (GetCount() > fMaxCount) Delete(GetCount() - 1);
+  if (fMaxCount == 0 || GetCount() <= fMaxCount) return;
+  while (GetCount() > fMaxCount) {
+    delete fItems.back();
+    fItems.pop_back();
+  }
+  ItemsDeleted();
 }
 
 // Texts ------------------------------------------------------------------------------------

@@ -239,6 +239,10 @@ class TkvMRUItems : public TObject {
   int MaxCount() const { return fMaxCount; }
   void SetMaxCount(int Value);
 
+ protected:
+  // After items went (deleted, cleared, trimmed); not from the destructor.
+  virtual void ItemsDeleted() {}
+
  private:
   void Trim();
   std::vector<TkvMRUItem*> fItems;

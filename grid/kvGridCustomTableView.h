@@ -1877,6 +1877,10 @@ class TkvGridFilterMRUItems : public TkvMRUItems {
   // Deletes every entry whose filter has become empty.
   void DeleteInvalidItems();
 
+ protected:
+  // The visible entries never keep one that went.
+  void ItemsDeleted() override { RefreshVisibleItems(); }
+
  private:
   TkvCustomGridTableFiltering* fFiltering;
   std::vector<TkvGridFilterMRUItem*> fVisibleItems;

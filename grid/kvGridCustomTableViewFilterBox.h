@@ -71,6 +71,8 @@ class TkvGridFilterViewInfo : public TkvCustomGridPartViewInfo {
   bool PointInTrackedArea(const TPoint& P) override;
   // Only the text is repainted when the state changes.
   bool InvalidateOnStateChange() override { return false; }
+  // A new layout under a resting mouse keeps the text hot (and underlined).
+  bool NeedsHotTrackAfterCalculate() override { return true; }
   void StateChanged(TkvGridCellState APrevState) override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   // A button's first.

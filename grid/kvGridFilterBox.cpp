@@ -283,15 +283,25 @@ TkvCustomGridCellPainterClass TkvGridFilterDropDownButtonViewInfo::GetPainterCla
   return TkvGridFilterDropDownButtonPainter::StaticClass();
 }
 
-TkvCustomGridPopup* TkvGridFilterDropDownButtonViewInfo::GetPopup() { return nullptr; }
+TkvCustomGridPopup* TkvGridFilterDropDownButtonViewInfo::GetPopup() {
+  TkvCustomGridTableController* controller = FilterViewInfo()->TableView()->TableController();
+  return controller ? controller->GetFilterMRUItemsPopup() : nullptr;
+}
 
-bool TkvGridFilterDropDownButtonViewInfo::HandsOverPopup() { return false; }
+bool TkvGridFilterDropDownButtonViewInfo::HandsOverPopup() {
+  TkvCustomGridTableController* controller = FilterViewInfo()->TableView()->TableController();
+  return controller && controller->HasFilterMRUItemsPopup();
+}
 
+// The popup's frame and the room before its entries' texts lie left of the
+// filter's text, so that the entries start exactly under it.
 void TkvGridFilterDropDownButtonViewInfo::GetOwnerBounds(TRect& R) {
   R = Bounds();
   TRect text;
   FilterViewInfo()->GetTextBounds(text);
   R.Left = text.Left;
+  if (auto* popup = dynamic_cast<TkvGridFilterMRUItemsPopup*>(GetPopup()))
+    R.Left -= popup->GetBorderWidth(psLeft) + popup->GetTextOffset();
 }
 
 bool TkvGridFilterDropDownButtonViewInfo::GetVisible() { return FilterViewInfo()->GetFiltering()->HasVisibleMRUItems(); }

@@ -245,6 +245,8 @@ TEST_F(FilterBoxFixture, PressingTheTextPressesTheDropDownButtonAndTheHistorySta
   AddHistory("B");
   SetFilter("A");
   Layout();
+  TkvGridFilterMRUItemsPopup* history = view->TableController()->GetFilterMRUItemsPopup();
+  history->SetModalMode(false);
   TkvCustomGridFilterButtonViewInfo* dropDown = Button(kDropDown);
   Hover(Centre(TextRect()));
   Press(Centre(TextRect()));
@@ -253,13 +255,118 @@ TEST_F(FilterBoxFixture, PressingTheTextPressesTheDropDownButtonAndTheHistorySta
   dropDown->SetState(gcsNormal);
   EXPECT_EQ(Box()->State(), gcsNormal) << "the history closed: the text lets go too";
 
+  history->ClosePopup();
   TRect owner;
   dropDown->GetOwnerBounds(owner);
   TRect text;
   Box()->GetTextBounds(text);
-  EXPECT_EQ(owner.Left, text.Left);
+  EXPECT_EQ(owner.Left, text.Left - history->GetBorderWidth(psLeft) - history->GetTextOffset())
+      << "the popup's frame and its entries' padding left of the text";
   EXPECT_EQ(owner.Top, dropDown->Bounds().Top);
   EXPECT_EQ(owner.Right, dropDown->Bounds().Right);
+}
+
+struct FilterBoxHistoryFixture : FilterBoxFixture {
+  TkvGridFilterMRUItemsPopup* history = nullptr;
+  void SetUp() override {
+    FilterBoxFixture::SetUp();
+    view->FilterBox()->SetVisible(fvAlways);
+    AddHistory("B");
+    AddHistory("C");
+    SetFilter("A");
+    Layout();
+    history = view->TableController()->GetFilterMRUItemsPopup();
+    history->SetModalMode(false);
+  }
+  void TearDown() override {
+    if (history && view && view->TableController()->HasFilterMRUItemsPopup() && history->Visible())
+      history->ClosePopup();
+    FilterBoxFixture::TearDown();
+  }
+  // The conditions' values of the current filter.
+  std::vector<String> Values() const {
+    std::vector<String> values;
+    TkvFilterCriteriaItemList* root = Filter()->Root();
+    for (int i = 0; i < root->Count(); ++i)
+      values.push_back(static_cast<TkvFilterCriteriaItem*>(root->Items(i))->Value().AsString());
+    return values;
+  }
+};
+
+TEST_F(FilterBoxHistoryFixture, ThePressedTextDropsTheHistoryUnderItAndAChosenEntryBecomesTheFilter) {
+  const TPoint text = Centre(TextRect());
+  Hover(text);
+  Press(text);
+  Application->ProcessMessages();
+  ASSERT_TRUE(history->Visible()) << "the drop-down button's popup is the filter history";
+  EXPECT_EQ(history->PopupOwner(), static_cast<IkvCustomGridPopupOwner*>(Button(kDropDown)));
+  TkvGridPopupListBox* list = history->ListBox();
+  ASSERT_EQ(list->GetItems()->Count(), 2);
+  // The entries' texts start where the filter's text starts, below the button.
+  TRect textBounds;
+  Box()->GetTextBounds(textBounds);
+  TkvGridSite* site = view->GetSite();
+  EXPECT_EQ(list->ClientToScreen(TPoint(list->LeftPadding(), 0)).X, site->ClientToScreen(textBounds.TopLeft()).X);
+  EXPECT_EQ(history->Top(), site->ClientToScreen(Button(kDropDown)->Bounds().BottomRight()).Y);
+
+  // A new layout while it is open: the new drop-down button takes it over.
+  Layout();
+  EXPECT_TRUE(history->Visible());
+  EXPECT_EQ(history->PopupOwner(), static_cast<IkvCustomGridPopupOwner*>(Button(kDropDown)));
+  EXPECT_EQ(Button(kDropDown)->State(), gcsPressed);
+
+  Release(text);
+  const int chosen = list->GetItems()->IndexOf(String("(Name = C)"));
+  ASSERT_NE(chosen, -1) << list->GetItems()->Text();
+  list->DoAction(chosen);
+  Application->ProcessMessages();
+  Layout();
+  EXPECT_FALSE(history->Visible());
+  EXPECT_EQ(Values(), std::vector<String>{"C"}) << "the chosen filter is the current one";
+  TkvGridFilterMRUItems* items = view->Filtering()->MRUItems();
+  EXPECT_EQ(items->Count(), 2) << "moved to the front, not added";
+  String front;
+  items->Items(0)->GetCaption(front);
+  EXPECT_EQ(front, "(Name = C)");
+  EXPECT_EQ(Box()->State(), gcsNormal) << "the text is not left pressed";
+  EXPECT_EQ(Button(kDropDown)->State(), gcsNormal);
+}
+
+TEST_F(FilterBoxHistoryFixture, ANewLayoutUnderTheRestingMouseKeepsTheTextHot) {
+  const TPoint text = Centre(TextRect());
+  const TPoint screen = view->GetSite()->ClientToScreen(text);
+  SetCursorPos(screen.X, screen.Y);
+  Hover(text);
+  ASSERT_EQ(Box()->State(), gcsHot);
+  view->LayoutChanged();
+  Layout();
+  EXPECT_EQ(Box()->State(), gcsHot) << "the new filter box is hot at once";
+  SetCursorPos(0, 0);
+  view->LayoutChanged();
+  Layout();
+  EXPECT_EQ(Box()->State(), gcsNormal) << "not without the mouse";
+}
+
+TEST_F(FilterBoxHistoryFixture, AClearedHistoryOffersNothingAndTheDropDownGoes) {
+  ASSERT_TRUE(Button(kDropDown)->GetVisible());
+  TkvGridFilterMRUItems* items = view->Filtering()->MRUItems();
+  items->Clear();
+  EXPECT_EQ(items->VisibleCount(), 0) << "no freed entry stays offered";
+  EXPECT_FALSE(view->Filtering()->HasVisibleMRUItems());
+  Layout();
+  EXPECT_FALSE(Button(kDropDown)->GetVisible());
+  TBitmap shot;
+  gridtest::PaintSite(view->GetSite(), shot);
+  AddHistory("D");
+  SetFilter("A");
+  items->SetMaxCount(1);
+  EXPECT_EQ(items->Count(), 1);
+  ASSERT_EQ(items->VisibleCount(), 1);
+  String caption;
+  items->VisibleItems(0)->GetCaption(caption);
+  EXPECT_EQ(caption, "(Name = D)");
+  items->Delete(0);
+  EXPECT_EQ(items->VisibleCount(), 0) << "a deleted entry goes from the offered ones";
 }
 
 }  // namespace

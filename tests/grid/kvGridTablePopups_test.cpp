@@ -488,6 +488,55 @@ TEST_F(CustomizationPopupFixture, AMultiColumnListScrollsNearItsEdgesWhileDragge
   EXPECT_EQ(quick->ScrollTimer(), nullptr);
 }
 
+TEST_F(CustomizationPopupFixture, EachTickOfTheScrollTimerMovesAMultiColumnListByAColumn) {
+  TManualClock clock;
+  SetClock(&clock);
+  OpenQuick();
+  const int row = RowHeight(), column = quick->GetCheckListBoxColumnWidth();
+  TRect owner;
+  quick->GetOwnerScreenBounds(owner);
+  quick->ClosePopup();
+  // Room for seven rows and two columns of the twenty entries: it scrolls sideways.
+  metrics.SetMonitors({TMonitorInfo{TRect(0, 0, 4096, 4096),
+                                    TRect(owner.Left - 4, owner.Top - 4, owner.Left + 3 * column + 4,
+                                          owner.Bottom + 7 * row + 4),
+                                    true}});
+  OpenQuick();
+  ASSERT_GE(List()->Columns(), 2);
+  TkvCustomInnerCheckListBox* inner = List()->InnerCheckListBox();
+  const int rows = inner->ClientHeight() / RowHeight();
+  ASSERT_GT(rows, 0);
+  auto dragOverAt = [&](int X, int AEntry) {
+    const TRect r = List()->ItemRect(AEntry);
+    const TPoint p(X, (r.Top + r.Bottom) / 2);
+    const TPoint screen = List()->ClientToScreen(p);
+    SetCursorPos(screen.X, screen.Y);
+    bool accept = false;
+    quick->CheckListBoxDragOver(List(), nullptr, p.X, p.Y, dsDragMove, accept);
+  };
+  // Near the right edge over an entry of the second column.
+  dragOverAt(List()->ClientWidth() - 8, rows);
+  ASSERT_EQ(quick->ScrollDirection(), kvcsdRight);
+  EXPECT_EQ(List()->TopIndex(), 0);
+  clock.Advance(399);
+  Application->ProcessMessages();
+  EXPECT_EQ(List()->TopIndex(), 0) << "not before 400 ms";
+  clock.Advance(1);
+  Application->ProcessMessages();
+  const int scrolled = List()->TopIndex();
+  EXPECT_GT(scrolled, 0) << "a tick to the right moves the list by a column";
+  // Near the left edge: back.
+  dragOverAt(6, scrolled);
+  ASSERT_EQ(quick->ScrollDirection(), kvcsdLeft);
+  clock.Advance(400);
+  Application->ProcessMessages();
+  EXPECT_LT(List()->TopIndex(), scrolled) << "a tick to the left moves it back";
+  quick->CheckListBoxEndDrag(List(), nullptr, 0, 0);
+  EXPECT_EQ(quick->ScrollTimer(), nullptr);
+  quick->ClosePopup();
+  SetClock(nullptr);
+}
+
 TEST_F(CustomizationPopupFixture, TheBaseAsksItsDescendantsAndRaisesTheAbstractError) {
   auto* base = new TkvCustomGridCustomizationPopup(view);
   EXPECT_THROW(base->GetDropDownCount(), EAbstractError);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Real-display test of the filter box below a table view's records: the
 # filter's text stands in the strip, underlined only while the mouse is on
-# it (the history has entries, so the text is a link to it); the activate
+# it (the history has entries, so the text is a link to it); the drop-down
+# button opens the history under the text and a chosen entry becomes the
+# filter; the activate
 # button switches the filter off and on again, keeping its condition; the
 # close button clears the filter and the strip goes with it. The program
 # reports the filter's state; screenshots of each step are kept.
@@ -64,6 +66,39 @@ xd_screenshot away
 expect_state text normal "the mouse off the text lets it go"
 [ "$(underline_rows)" = 0 ] || xd_fail "the text stays underlined off the mouse"
 xd_pass "and the underline goes"
+
+# The drop-down button drops the history down under the filter's text; the
+# earlier filters P3 and P4 are offered (the current one is not), and
+# choosing P4 makes it the filter.
+read -r cx cy <<<"$(centre dropdown)"
+xdotool mousemove --sync "$cx" "$cy" click 1
+sleep 0.4
+expect_state history 1 "the drop-down button opens the filter history"
+xd_screenshot history_open
+read -r ex ey ew eh <<<"$(state 'entry 0')"
+padding=$(state padding)
+[ $((ex + padding)) = "$tx" ] || xd_fail "the entries' texts start at $((ex + padding)), not under the filter's text at $tx"
+xd_pass "the entries' texts start under the filter's text"
+[ "$ey" -ge $((by + bh - 12)) ] || xd_fail "the history ($ey) stands not below the strip's buttons"
+xd_expect_colour_in "$((ex + padding))" "$ey" 40 "$eh" 000000 "the first entry's text shows in the popup"
+[ "$(state 'entrytext 0')" = "(Name = P3)" ] || [ "$(state 'entrytext 1')" = "(Name = P3)" ] ||
+  xd_fail "P3 is not offered: $(state 'entrytext 0') / $(state 'entrytext 1')"
+for i in 0 1; do
+  if [ "$(state "entrytext $i")" = "(Name = P4)" ]; then chosen=$i; fi
+done
+[ -n "${chosen:-}" ] || xd_fail "P4 is not offered"
+read -r ex ey ew eh <<<"$(state "entry $chosen")"
+xdotool mousemove --sync $((ex + 20)) $((ey + eh / 2)) click 1
+sleep 0.5
+expect_state history 0 "choosing an entry closes the history"
+expect_state filter "(Name = 'P4')" "and makes its filter the current one"
+expect_state records 1 "the one record of P4 shows"
+xdotool mousemove --sync "$((bx + bw - 3))" "$((by + 2))"
+sleep 0.4
+expect_state text normal "the text is not left pressed"
+xd_screenshot history_chosen
+xd_expect_colour_in "$tx" "$ty" "$tw" "$th" "$(xd_colour text)" "the strip shows the chosen filter"
+condition=$(state filter)
 
 read -r cx cy <<<"$(centre activate)"
 xdotool mousemove --sync "$cx" "$cy" click 1

@@ -3,7 +3,8 @@
 # click on a header sorts by its column; a header dragged right of the last
 # one moves its column to the end, the grid's arrows marking the place on
 # the way; the edge at a header's right dragged further right widens its
-# column, a line showing the new edge on the way. The program reports the columns' order, widths, sorting and
+# column, a line showing the new edge on the way, and the header's border
+# stands at the new edge. The program reports the columns' order, widths, sorting and
 # events; pixels of the header and the rows are checked, and screenshots of
 # each step are kept.
 # Usage: headers.sh PROGRAM ARTIFACT-FOLDER
@@ -63,6 +64,13 @@ xd_screenshot edge_widened
 read -r x y w h <<<"$(state 'header 0')"
 [ "$w" = 160 ] || xd_fail "the first header is $w wide, not 160"
 xd_expect_pixel $((x + 119)) $((y + h / 2)) "$face" "no border is left where the edge was"
+# The header's border stands at the widened edge, along the header's height.
+for dy in 3 $((h / 2)) $((h - 4)); do
+  got=$(xd_pixel $((x + w - 1)) $((y + dy)))
+  [ "$got" != "$face" ] || xd_fail "no header border at the widened edge ($((x + w - 1)), $((y + dy)))"
+done
+xd_pass "the header's border stands at the widened edge ($got)"
+xd_expect_pixel $((x + w - 4)) $((y + h / 2)) "$face" "the face reaches up to the border"
 window=$(xd_colour window)
 xd_expect_pixel $((x + 119)) $((y + h + 10)) "$window" "the rows keep no grid line where the edge was"
 got=$(xd_pixel $((x + w - 1)) $((y + h + 10)))

@@ -9,6 +9,7 @@
 
 #include "grid/kvGrid.h"
 #include "grid/kvGridTableView.h"
+#include "editors/more/kvListBox.h"
 #include "grid/kvGridUnits.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
@@ -93,6 +94,21 @@ class TFilterBoxForm : public TForm {
       out << "shown " << (box && box->GetVisible() ? 1 : 0) << "\n";
       const char* states[3] = {"normal", "hot", "pressed"};
       out << "text " << (box ? states[box->State()] : "-") << "\n";
+      // The history popup and its entries by number, where they stand on the screen.
+      TkvCustomGridTableController* controller = View->TableController();
+      TkvGridFilterMRUItemsPopup* history =
+          controller->HasFilterMRUItemsPopup() ? controller->GetFilterMRUItemsPopup() : nullptr;
+      const bool open = history && history->Visible();
+      out << "history " << (open ? 1 : 0) << "\n";
+      if (!open) return;
+      TkvInnerListBox* inner = history->ListBox()->InnerListBox();
+      for (int i = 0; i < inner->Items()->Count(); ++i) {
+        const TRect r = inner->ItemRect(i);
+        const TPoint p = inner->ClientToScreen(r.TopLeft());
+        out << "entry " << i << " " << p.X << " " << p.Y << " " << r.Width() << " " << r.Height() << "\n";
+        out << "entrytext " << i << " " << inner->Items()->Strings(i) << "\n";
+      }
+      out << "padding " << history->GetTextOffset() << "\n";
     });
   }
   void CloseClick(TObject*) { Close(); }
