@@ -139,10 +139,19 @@ TkvCustomGridRecordViewInfo* TkvCustomGridRecordsViewInfo::GetRecordViewInfoOf(T
   return fItems[static_cast<std::size_t>(position)].get();
 }
 
-TkvGridTableDataCellViewInfo* TkvCustomGridRecordsViewInfo::FindIncSearchingCell() {
-  TkvCustomGridTableController* controller = fGridViewInfo->Controller();
+namespace {
+// The item an incremental search runs in: the data controller's, else the
+// one the options name; nil while none runs.
+TkvCustomGridTableItem* SearchedItem(TkvCustomGridTableView* AView) {
+  TkvCustomGridTableController* controller = AView ? AView->TableController() : nullptr;
   if (!controller || !controller->IsIncSearching()) return nullptr;
-  TkvCustomGridTableItem* item = controller->GetIncSearchItem();
+  const int index = AView->DataController()->Search()->GetItemIndex();
+  return index >= 0 && index < AView->ItemCount() ? AView->Items(index) : controller->GetIncSearchItem();
+}
+}  // namespace
+
+TkvGridTableDataCellViewInfo* TkvCustomGridRecordsViewInfo::FindIncSearchingCell() {
+  TkvCustomGridTableItem* item = SearchedItem(GridView());
   return item ? item->GetFocusedCellViewInfo() : nullptr;
 }
 
@@ -534,10 +543,8 @@ int TkvGridTableDataCellViewInfo::GetCellTextMaxLineCount() {
 bool TkvGridTableDataCellViewInfo::IsIncSearchingCell() {
   // Asked of the cell itself: the focused record's cells may not be made
   // yet when the first cells of a layout ask.
-  TkvCustomGridTableController* controller = TableView()->TableController();
   TkvCustomGridRecord* record = GridRecord();
-  return fItem && controller && controller->IsIncSearching() && controller->GetIncSearchItem() == fItem && record &&
-         record->IsFocused();
+  return fItem && fItem == SearchedItem(TableView()) && record && record->IsFocused();
 }
 
 void TkvGridTableDataCellViewInfo::ApplyIncSearchHighlight(TkvCustomEditViewData* AViewData) {
