@@ -9,6 +9,7 @@
 #include "editors/more/kvFilterControlDialog.h"
 #include "editors/more/kvFilterDialog.h"
 #include "foundation/kvDataConsts.h"
+#include "foundation/kvStoredSets.h"
 #include "platform/rtl/StrTables.h"
 #include "grid/kvGrid.h"
 #include "grid/kvGridLevel.h"
@@ -243,8 +244,22 @@ void TkvGridDataController::Loaded() {
   if (data) LoadFromStream(data.get());
 }
 
+namespace {
+const char* const kDataControllerOptionNames[] = {
+    "dcoAnsiSort",         "dcoCaseInsensitive",        "dcoAssignGroupingValues", "dcoAssignMasterDetailKeys",
+    "dcoSaveExpanding",    "dcoSortByDisplayText",      "dcoFocusTopRowAfterSorting", "dcoGroupsAlwaysExpanded",
+    "dcoImmediatePost",    "dcoInsertOnNewItemRowFocusing"};
+}  // namespace
+
 void TkvGridDataController::DefineProperties(TFiler* Filer) {
   TkvDataController::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "Options",
+      [this](TReader* r) {
+        SetOptions(SetFromNames<TkvDataControllerOption>(r->ReadSet(), kDataControllerOptionNames));
+      },
+      [this](TWriter* w) { w->WriteSet(SetNames(Options(), kDataControllerOptionNames)); },
+      Options() != kvDefaultDataControllerOptions);
   Filer->DefineBinaryProperty(
       "Data", [this](TStream* AStream) { ReadData(AStream); }, [this](TStream* AStream) { WriteData(AStream); },
       GetRecordCount() > 0);

@@ -1556,10 +1556,13 @@ TEST(TableViewForm, StylesSheetsAndSummariesGoWithTheFormByNameWhateverTheReadin
   groupItem->SetPosition(spFooter);
   group->SummaryItems()->SetBeginText("[");
   summary->SetOptions({soNullIgnore, soMultipleSelectedRecords});
+  EXPECT_FALSE(Contains(WrittenForm(form), "DataController.Options")) << "the default options are not stored";
+  view->DataController()->SetOptions({dcoCaseInsensitive, dcoSaveExpanding, dcoImmediatePost});
 
   const TBytes bytes = WrittenForm(form);
   for (const char* name : {"Styles.Header", "Styles.StyleSheet", "Styles.Content", "Styles.Footer",
                            "DataController.Summary.FooterSummaryItems", "DataController.Summary.Options",
+                           "DataController.Options",
                            "DataController.Summary.DefaultGroupSummaryItems.Separator"})
     EXPECT_TRUE(Contains(bytes, name)) << name;
   const String indicator = String(1, char(16)) + "Styles.Indicator";
@@ -1609,6 +1612,8 @@ TEST(TableViewForm, StylesSheetsAndSummariesGoWithTheFormByNameWhateverTheReadin
   EXPECT_EQ(readGroup->SummaryItems()->GetItem(0)->Position(), spFooter);
   EXPECT_EQ(readGroup->SummaryItems()->BeginText(), "[");
   EXPECT_EQ(readSummary->Options(), (TkvSummaryOptions{soNullIgnore, soMultipleSelectedRecords}));
+  EXPECT_EQ(read->DataController()->Options(),
+            (TkvDataControllerOptions{dcoCaseInsensitive, dcoSaveExpanding, dcoImmediatePost}));
   EXPECT_EQ(WrittenForm(again), bytes) << "a form read back writes the same bytes";
 }
 
