@@ -1788,6 +1788,8 @@ class TkvCustomDataController : public TPersistent {
   void ChangeDetailActiveRelationIndex(int ARecordIndex, int ARelationIndex);
   bool GetDetailExpanding(int ARecordIndex);
   bool ChangeDetailExpanding(int ARecordIndex, bool AExpanded);
+  // While ChangeDetailExpanding runs.
+  bool IsChangingDetailExpanding() const { return fChangingDetailExpanding; }
   void CollapseDetails();
   // -1: every relation of the record.
   void ClearDetailLinkObjects(int ARecordIndex, int ARelationIndex);

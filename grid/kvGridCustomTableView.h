@@ -587,6 +587,8 @@ class TkvCustomGridTableController : public TkvCustomGridController {
   bool IsContentFullyVisible() override;
   // An item: the pattern view's item of the same ID.
   TPersistent* GetDesignObject(TPersistent* APersistent) override;
+  // A grid operation (moving, sizing) takes the edit control off first.
+  void BeforeStartDragAndDrop() override;
 
   // The controller's own virtual operations.
   // Around a layout that moves the records without calculating them anew
@@ -783,6 +785,8 @@ class TkvCustomGridTableController : public TkvCustomGridController {
   int fTopRecordIndex = 0;
 
   void EndPullFocusing();
+  // Scrolls this view's records until the record of the index is on screen.
+  void ScrollToRecord(int AIndex);
   void StopDragScroll();
   // The record under a drag, repainted with the one before.
   void HighlightDragRecord(TkvCustomGridRecord* Value);
@@ -2415,13 +2419,20 @@ class TkvCustomGridTableView : public TkvCustomGridView, public IkvNavigator, pu
   bool IsApplyingIndexes() const { return fApplyingIndexes; }
   bool IsEditorPreparing() const { return fEditorPreparing; }
   void SetEditorPreparing(bool Value) { fEditorPreparing = Value; }
-  bool IsControllerCancelling() const { return fControllerCancelling; }
-  void SetControllerCancelling(bool Value) { fControllerCancelling = Value; }
+  // Set while the controller handles a press on one of the view's cells
+  // and while it tells the data controller that the focus leaves an edited
+  // record: making a record visible then scrolls no master.
+  bool IsMousePressing() const { return fMousePressing; }
+  void SetMousePressing(bool Value) { fMousePressing = Value; }
   // While a stored layout is restored, item index changes wait.
   bool IsRestoring() const { return fRestoring; }
   void SetRestoring(bool Value) { fRestoring = Value; }
 
   void UpdateNavigators();
+  // A detail with a master record scrolls its master to the master record,
+  // except while the mouse-pressing flag is set or the master's data
+  // controller changes a detail's expanding.
+  void MakeMasterRecordVisible();
   void RefreshFilterItemsList();
   void SnapshotItemsVisibility();
   void NotifyItemsVisibilityChanged();
@@ -2672,7 +2683,7 @@ class TkvCustomGridTableView : public TkvCustomGridView, public IkvNavigator, pu
   bool fLoadingIndexes = false;
   bool fApplyingIndexes = false;
   bool fEditorPreparing = false;
-  bool fControllerCancelling = false;
+  bool fMousePressing = false;
   bool fRestoring = false;
   bool fDestroyingItems = false;
   std::unique_ptr<TkvCustomGridTableDateTimeHandling> fDateTimeHandling;

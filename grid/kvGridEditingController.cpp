@@ -700,7 +700,19 @@ void TkvCustomGridTableController::FocusGained(bool AFocusMaster) {
 void TkvCustomGridTableController::BeforeFocusLost() {
   const TViewLink view(GridView());
   TkvCustomGridController::BeforeFocusLost();
-  if (view) EditingController()->HideEdit(!GridView()->IsDestroying());
+  if (!view) return;
+  EditingController()->HideEdit(!GridView()->IsDestroying());
+  if (!view || GridView()->IsDestroying() || !DataController()->IsEditing()) return;
+  TkvCustomGridTableView* table = TableView();
+  const bool pressing = table && table->IsMousePressing();
+  if (table) table->SetMousePressing(true);
+  try {
+    DataController()->MasterFocusChanging();
+  } catch (...) {
+    if (view && table) table->SetMousePressing(pressing);
+    throw;
+  }
+  if (view && table) table->SetMousePressing(pressing);
 }
 
 bool TkvCustomGridTableController::HasFocusedInnerControl() {

@@ -689,7 +689,9 @@ bool TkvGridTableDataCellViewInfo::MouseDown(TkvCustomGridHitTest* AHitTest, TMo
   // The cell may be freed by what the press sets off; the registration tells.
   viewInfo->RegisterActiveCell(this);
   const bool autoShow = controller->AutoShow();
+  const bool pressing = view->IsMousePressing();
   controller->SetAutoShow(false);
+  view->SetMousePressing(true);
   bool handled = false;
   bool requestAutoShow = false;
   try {
@@ -717,12 +719,14 @@ bool TkvGridTableDataCellViewInfo::MouseDown(TkvCustomGridHitTest* AHitTest, TMo
   } catch (...) {
     if (viewLink) {
       controller->SetAutoShow(autoShow);
+      view->SetMousePressing(pressing);
       viewInfo->UnregisterActiveCell(this, false);
     }
     throw;
   }
   if (!viewLink) return true;
   controller->SetAutoShow(autoShow);
+  view->SetMousePressing(pressing);
   viewInfo->UnregisterActiveCell(this, false);
   if (requestAutoShow) controller->RequestEditAutoShow();
   return handled;
@@ -743,8 +747,17 @@ bool TkvGridTableDataCellViewInfo::MouseUp(TkvCustomGridHitTest* AHitTest, TMous
   if (fItem->IsEditing()) return true;
   TkvGridEditingController* editing = controller->EditingController();
   if (view->OptionsBehavior()->ImmediateEditor()) {
-    if (controller->MouseUpShowing())
-      editing->ShowEditByMouse(fItem, AShift, AHitTest->HitTestPos.X, AHitTest->HitTestPos.Y);
+    if (controller->MouseUpShowing()) {
+      const bool pressing = view->IsMousePressing();
+      view->SetMousePressing(true);
+      try {
+        editing->ShowEditByMouse(fItem, AShift, AHitTest->HitTestPos.X, AHitTest->HitTestPos.Y);
+      } catch (...) {
+        if (viewLink) view->SetMousePressing(pressing);
+        throw;
+      }
+      if (viewLink) view->SetMousePressing(pressing);
+    }
   } else if (fWasFocusedBeforeClick && !controller->IsDoubleClick()) {
     editing->StartEditShowingTimer(fItem);
   }

@@ -118,6 +118,10 @@ bool TkvGridTableController::IsLastMasterRowCut(bool AIgnoreScrollPos) {
   return row && row->Expanded() && !row->IsDetailsSiteFullyVisible() && !row->IsDetailsSiteAtMaxHeight();
 }
 
+bool TkvGridTableController::IsContentFullyVisible() {
+  return TkvCustomGridTableController::IsContentFullyVisible() && !IsLastMasterRowCut(false);
+}
+
 int TkvGridTableController::GetMaxTopRecordIndex() {
   return TkvCustomGridTableController::GetMaxTopRecordIndex() + (IsLastMasterRowCut(false) ? 1 : 0);
 }

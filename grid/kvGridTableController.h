@@ -135,6 +135,8 @@ class TkvGridTableController : public TkvCustomGridTableController {
   // or showing one row only), and its last row is expanded with details cut
   // off below that are not held at their level's MaxDetailHeight.
   bool IsLastMasterRowCut(bool AIgnoreScrollPos);
+  // Not while the last master row's details are cut off at the bottom.
+  bool IsContentFullyVisible() override;
 
   // An item dragged within 15 pixels of the left or right edge of the
   // horizontal scrolling area, or of the top or bottom of the rows, scrolls

@@ -196,8 +196,19 @@ void TkvCustomGridTableController::FocusedItemChanged(TkvCustomGridTableItem* AP
 
 void TkvCustomGridTableController::MakeRecordVisible(TkvCustomGridRecord* ARecord) {
   if (!ARecord || !Grid()) return;
-  const int index = ARecord->Index();
-  if (index < 0) return;
+  // A master handling a press on its cells keeps an unfocused detail where it is.
+  auto* focused = dynamic_cast<TkvCustomGridTableView*>(Grid()->FocusedView());
+  if (focused && focused != GridView() && GridView()->HasAsMaster(focused) && focused->IsMousePressing() &&
+      !GridView()->IsFocusedView())
+    return;
+  const TViewLink view(GridView());
+  ScrollToRecord(ARecord->Index());
+  if (view && TableView()) TableView()->MakeMasterRecordVisible();
+}
+
+void TkvCustomGridTableController::ScrollToRecord(int AIndex) {
+  const int index = AIndex;
+  if (index < 0) return;  // the new item record stays where it is
   const TViewLink view(GridView());
   if (index < fTopRecordIndex) SetTopRecordIndexChecked(index);
   if (!view) return;
@@ -1376,6 +1387,11 @@ void TkvCustomGridTableController::DoExit() {
     data->Cancel();
   else
     data->PostEditingData();
+}
+
+void TkvCustomGridTableController::BeforeStartDragAndDrop() {
+  TkvCustomGridController::BeforeStartDragAndDrop();
+  EditingController()->HideEdit(true);
 }
 
 bool TkvCustomGridTableController::ClickFocusesAt(Integer X, Integer Y) {

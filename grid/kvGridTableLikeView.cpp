@@ -723,6 +723,13 @@ void TkvCustomGridTableView::UpdateNavigators() {
   if (fNavigatorNotifier) fNavigatorNotifier->RefreshNavigators();
 }
 
+void TkvCustomGridTableView::MakeMasterRecordVisible() {
+  auto* master = dynamic_cast<TkvCustomGridTableView*>(GetMasterView());
+  if (!IsDetail() || !master || fMousePressing || master->DataController()->IsChangingDetailExpanding()) return;
+  if (TkvCustomGridRecord* record = master->TableViewData()->GetRecordChecked(GetMasterRowIndex()))
+    record->MakeVisible();
+}
+
 // Questions of the data controller and the editing -----------------------------------
 
 bool TkvCustomGridTableView::CanOffsetRecords(int) {

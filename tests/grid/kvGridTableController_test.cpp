@@ -1380,3 +1380,127 @@ TEST_F(TableColumnMoving, TheCustomizationFormTakesAndGivesBackColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+// A master of 30 records under a pattern detail view of one column; the
+// detail of master record 25 has three records.
+struct MasterDetailFocus : ::testing::Test {
+  TForm* form = nullptr;
+  TkvGrid* grid = nullptr;
+  TkvGridTableView* master = nullptr;
+  TkvGridTableView* pattern = nullptr;
+
+  void SetUp() override {
+    form = new TForm(nullptr);
+    form->SetBounds(0, 0, 500, 400);
+    grid = new TkvGrid(form);
+    grid->SetParent(form);
+    grid->SetBounds(10, 10, 400, 300);
+    master = NewComponent<TkvGridTableView>(form);
+    master->SetParentComponent(grid);
+    pattern = NewComponent<TkvGridTableView>(form);
+    pattern->SetParentComponent(grid);
+    auto* level = new TkvGridLevel(form);
+    level->SetParentComponent(grid);
+    level->SetGridView(master);
+    auto* detailLevel = new TkvGridLevel(form);
+    detailLevel->SetParentComponent(level);
+    detailLevel->SetGridView(pattern);
+    for (TkvGridTableView* v : {master, pattern}) {
+      TkvGridColumn* column = v->CreateColumn();
+      column->DataBinding()->SetValueTypeClass(TkvStringValueType::StaticClass());
+      column->SetPropertiesClass(TkvTextEditProperties::StaticClass());
+    }
+    master->DataController()->SetRecordCount(30);
+    master->DataController()->GetDetailDataController(25, 0)->SetRecordCount(3);
+    form->Show();
+    grid->LayoutChanged();
+    Application->ProcessMessages();
+    Row(25)->Expand(false);
+    Application->ProcessMessages();
+  }
+  void TearDown() override { delete form; }
+  TkvGridTableController* MasterController() const {
+    return static_cast<TkvGridTableController*>(master->Controller());
+  }
+  TkvGridMasterDataRow* Row(int AIndex) const {
+    return dynamic_cast<TkvGridMasterDataRow*>(master->TableViewData()->GetRecord(AIndex));
+  }
+  TkvGridTableView* Detail(int AMasterRow = 25) const {
+    return dynamic_cast<TkvGridTableView*>(Row(AMasterRow)->ActiveDetailView());
+  }
+};
+
+// Showing a detail's record shows its master row too, unless the detail
+// handles a press of its own meanwhile.
+TEST_F(MasterDetailFocus, ADetailsRecordMadeVisibleScrollsTheMasterToItsRow) {
+  ASSERT_NE(Detail(), nullptr);
+  ASSERT_EQ(MasterController()->TopRecordIndex(), 0);
+  Detail()->SetMousePressing(true);
+  Detail()->TableController()->MakeRecordVisible(Detail()->TableViewData()->GetRecord(0));
+  EXPECT_EQ(MasterController()->TopRecordIndex(), 0) << "a press in the detail scrolls no master";
+  Detail()->SetMousePressing(false);
+  Detail()->TableController()->MakeRecordVisible(Detail()->TableViewData()->GetRecord(0));
+  const int top = MasterController()->TopRecordIndex();
+  EXPECT_GT(top, 0);
+  EXPECT_LE(top, 25);
+  EXPECT_GE(top + master->TableController()->GetPageRecordCount(top, true), 25);
+}
+
+// A clone's items stand for the pattern's items of their IDs in a form
+// designer, the clone for the pattern; anything else for itself.
+TEST_F(MasterDetailFocus, AClonesDesignObjectsAreThePatternsOnes) {
+  TkvGridTableView* clone = Detail();
+  ASSERT_NE(clone, nullptr);
+  ASSERT_NE(clone, pattern);
+  TkvCustomGridController* controller = clone->Controller();
+  EXPECT_EQ(controller->GetDesignObject(clone), pattern);
+  EXPECT_EQ(controller->GetDesignObject(clone->Columns(0)), pattern->Columns(0));
+  EXPECT_EQ(master->Controller()->GetDesignObject(master), master);
+  EXPECT_EQ(master->Controller()->GetDesignObject(master->Columns(0)), master->Columns(0));
+}
+
+// Everything is on screen while the records fit, and not while the last
+// master row's details are cut off below.
+TEST_F(MasterDetailFocus, TheContentIsFullyVisibleOnlyWhileEveryRecordShows) {
+  EXPECT_FALSE(master->Controller()->IsContentFullyVisible());
+  ASSERT_NE(Detail(), nullptr);
+  EXPECT_FALSE(Detail()->Controller()->IsContentFullyVisible()) << "off screen with its master row";
+  master->DataController()->GetDetailDataController(2, 0)->SetRecordCount(3);
+  Row(2)->Expand(false);
+  Application->ProcessMessages();
+  ASSERT_NE(Detail(2), nullptr);
+  EXPECT_TRUE(Detail(2)->Controller()->IsContentFullyVisible());
+  master->DataController()->SetRecordCount(3);
+  grid->LayoutChanged();
+  Application->ProcessMessages();
+  EXPECT_TRUE(master->Controller()->IsContentFullyVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// A grid operation of the mouse takes the edit control off, accepting what
+// was typed.
+TEST_F(TableColumnMoving, ADraggedHeaderClosesTheEditorWithItsValue) {
+  Controller()->SetFocusedRecordIndex(1);
+  view->SetFocusedItem(view->VisibleItems(0));
+  view->GetSite()->SetFocus();
+  Application->ProcessMessages();
+  InputKey(VK_F2, true);
+  Application->ProcessMessages();
+  InputKey(VK_F2, false);
+  Application->ProcessMessages();
+  ASSERT_NE(Controller()->EditingController()->Edit(), nullptr);
+  InputText("neu");
+  Application->ProcessMessages();
+  Drag(HeaderPoint(0, 1), HeaderPoint(2, 3));
+  EXPECT_FALSE(Controller()->EditingController()->IsEditing());
+  EXPECT_EQ(Columns(), "BCA|");
+  EXPECT_EQ(VarToStr(view->DataController()->GetValue(1, view->VisibleColumns(2)->Index())), "neu");
+  ResetKeyState();
+}
+
+}  // namespace
