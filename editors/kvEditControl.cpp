@@ -586,16 +586,21 @@ void TkvCustomEdit::InternalSetEditValue(const Variant& Value, bool AValidate) {
   else
     SetModifiedAfterEnter(false);
   if (changed) {
+    // The handler may free the editor.
+    const TWeakRef<TkvCustomEdit> alive(this);
     FireEditValueChanged();
-    if (!ActiveProperties()->HasDisplayText()) FireChange();
+    if (alive && !ActiveProperties()->HasDisplayText()) FireChange();
   }
 }
 
 void TkvCustomEdit::SetInternalDisplayValue(const Variant& Value) {
   PushModifiedState();
+  // A value-changed handler may free the editor.
   struct TPop {
-    TkvCustomEdit* Edit;
-    ~TPop() { Edit->PopModifiedState(); }
+    TWeakRef<TkvCustomEdit> Edit;
+    ~TPop() {
+      if (Edit) Edit->PopModifiedState();
+    }
   } pop{this};
   InternalSetDisplayValue(Value);
 }
@@ -806,6 +811,7 @@ bool TkvCustomEdit::ValidateEdit(bool ARaise) {
   }
   if (fUserAction && !DoEditing()) return true;
   SetInternalDisplayValue(displayValue);
+  if (!alive) return false;
   if (!fIsInplace && !Focused()) SetModified(false);
   fIsEditValidated = true;
   return true;

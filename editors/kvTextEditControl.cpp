@@ -155,8 +155,10 @@ void TkvCustomTextEdit::SynchronizeEditValue() {
   else
     SetModifiedAfterEnter(false);
   if (changed) {
+    // The handler may free the editor and its properties.
+    const TWeakRef<TkvCustomEdit> alive(this);
     FireEditValueChanged();
-    if (!properties->HasDisplayText()) FireChange();
+    if (alive && !properties->HasDisplayText()) FireChange();
   }
 }
 
@@ -164,8 +166,9 @@ void TkvCustomTextEdit::InternalSetDisplayValue(const Variant& Value) {
   DataBinding()->SetDisplayValue(Value);
   if (!UserAction()) {
     ResetLookupCompletion();
+    const TWeakRef<TkvCustomEdit> alive(this);
     SynchronizeEditValue();
-    SetModifiedAfterEnter(false);
+    if (alive) SetModifiedAfterEnter(false);
   }
 }
 

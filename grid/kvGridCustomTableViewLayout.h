@@ -460,7 +460,25 @@ class TkvGridTableDataCellViewInfo : public TkvGridTableCellViewInfo {
   // double-click time.
   bool MouseDown(TkvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   bool MouseUp(TkvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  // A hot-tracking cell follows the mouse over its editor's buttons.
+  bool MouseMove(TkvCustomGridHitTest* AHitTest, TShiftState AShift) override;
+  bool GetHotTrack() override { return IsHotTrack(); }
+  // A hot button goes back to normal when the mouse leaves the cell.
+  void StateChanged(TkvGridCellState APrevState) override;
+  // The cell's look is its editor's: the cell repaints only where that changes.
+  bool InvalidateOnStateChange() override { return false; }
+  // With CellHints, the text the editor cuts off at the mouse, as the item's
+  // OnGetCellHint leaves it; never over the edited cell.
+  bool HasHint() override { return IsCellHintsOn(); }
+  void GetHintBounds(TRect& R) override { GetContentBounds(R); }
+  bool NeedsHint(const TPoint& AMousePos, String& AText, TRect& ATextBounds, bool& AIsMultiLine) override;
 
+  // The cell shows its item's edit buttons, or its editor works with a
+  // single click (with ImmediateEditor, or once the cell is focused).
+  virtual bool IsHotTrack();
+  // The editor's look at the mouse position: the cell is calculated anew
+  // and repainted only when it differs from what is shown.
+  void UpdateHotTrackState(const TPoint& AMousePos);
   virtual void CalculateEditViewInfo(TkvCustomEditViewInfo* AEditViewInfo, const TPoint& AMousePos);
   // A left press on a hot-tracking cell, or any press with AlwaysShowEditor.
   virtual bool ActivatesEditOnMouseDown(TMouseButton AButton);

@@ -663,17 +663,54 @@ bool TkvGridTableDataCellViewInfo::IsEditedCell() {
   return editing->EditingItem() == fItem && fItem->GetFocusedCellViewInfo() == this;
 }
 
-bool TkvGridTableDataCellViewInfo::ActivatesEditOnMouseDown(TMouseButton AButton) {
-  TkvCustomGridTableOptionsBehavior* behavior = TableView()->OptionsBehavior();
-  if (behavior->AlwaysShowEditor()) return true;
-  if (AButton != mbLeft || !fItem) return false;
-  // A cell that tracks the mouse: its buttons show, or a single click works
-  // its editor (with ImmediateEditor, or once the cell is focused).
+bool TkvGridTableDataCellViewInfo::IsHotTrack() {
+  if (!fItem) return false;
   TkvCustomGridRecord* record = GridRecord();
   if (fItem->ShowButtons(record && record->IsFocused())) return true;
   const bool singleClick =
       fProperties && (fProperties->GetSupportedOperations() & esoSingleClickActivation) != 0;
-  return singleClick && (behavior->ImmediateEditor() || IsFocusedCell());
+  return singleClick && (TableView()->OptionsBehavior()->ImmediateEditor() || IsFocusedCell());
+}
+
+bool TkvGridTableDataCellViewInfo::ActivatesEditOnMouseDown(TMouseButton AButton) {
+  if (TableView()->OptionsBehavior()->AlwaysShowEditor()) return true;
+  return AButton == mbLeft && IsHotTrack();
+}
+
+void TkvGridTableDataCellViewInfo::UpdateHotTrackState(const TPoint& AMousePos) {
+  if (!fProperties || !fEditViewInfo || IsDestroying()) return;
+  std::unique_ptr<TkvCustomEditViewInfo> scratch(fProperties->CreateViewInfo());
+  CalculateEditViewInfo(scratch.get(), AMousePos);
+  const std::unique_ptr<TkvRegion> changed(scratch->GetChangedRegion(fEditViewInfo.get()));
+  if (!changed->IsEmpty()) UpdateCell(true);
+}
+
+bool TkvGridTableDataCellViewInfo::MouseMove(TkvCustomGridHitTest* AHitTest, TShiftState AShift) {
+  const TWeakRef<TkvCustomGridView> viewLink(GridView());
+  TkvCustomGridViewInfo* viewInfo = GridViewInfo();
+  viewInfo->RegisterActiveCell(this);
+  const bool handled = TkvGridTableCellViewInfo::MouseMove(AHitTest, AShift);
+  if (!viewLink) return handled;
+  const bool alive = viewInfo->IsActiveCellRegistered(this);
+  viewInfo->UnregisterActiveCell(this, false);
+  if (alive && GetHotTrack() && AHitTest) UpdateHotTrackState(AHitTest->HitTestPos);
+  return handled;
+}
+
+void TkvGridTableDataCellViewInfo::StateChanged(TkvGridCellState APrevState) {
+  TkvGridTableCellViewInfo::StateChanged(APrevState);
+  // Nowhere over the cell: every button of its editor is normal.
+  if (GetState() == gcsNormal && APrevState == gcsHot && GetHotTrack())
+    UpdateHotTrackState(TPoint(Bounds().Left - 1, Bounds().Top - 1));
+}
+
+bool TkvGridTableDataCellViewInfo::NeedsHint(const TPoint& AMousePos, String& AText, TRect& ATextBounds,
+                                             bool& AIsMultiLine) {
+  AText.clear();
+  if (!IsCellHintsOn() || !fItem || !fEditViewInfo || IsEditedCell()) return false;
+  if (!fEditViewInfo->GetHintInfo(GetCanvas(), AMousePos, AText, ATextBounds, AIsMultiLine)) AText.clear();
+  fItem->DoGetCellHint(GridRecord(), this, AMousePos, AText, AIsMultiLine, ATextBounds);
+  return !AText.empty();
 }
 
 bool TkvGridTableDataCellViewInfo::MouseDown(TkvCustomGridHitTest* AHitTest, TMouseButton AButton,

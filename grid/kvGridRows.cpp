@@ -796,6 +796,11 @@ bool TkvGridDetailsSiteViewInfo::IsSiteVisible() {
 
 void TkvGridDetailsSiteViewInfo::InitTabHitTest(TkvGridDetailsSiteTabHitTest* AHitTest) {
   AHitTest->Owner = fMasterDataRow->GridViewInfo()->Site();
+  // The tab control is a child of the view's site: the point is the site's,
+  // as for every other hit test of the view.
+  if (TkvCustomGridDetailsSiteTabsViewInfo* tabs = TabsViewInfo())
+    if (TkvGridLevelTabControl* control = tabs->TabControl(); control && control->Parent() == AHitTest->Owner)
+      AHitTest->HitTestPos = AHitTest->HitTestPos + control->BoundsRect().TopLeft();
 }
 
 void TkvGridDetailsSiteViewInfo::SelectTabLevel(TkvGridLevel* ALevel, bool AFocusView) {

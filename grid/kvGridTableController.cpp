@@ -3,8 +3,10 @@
 #include "grid/kvGridTableView.h"
 
 #include <limits>
+#include <memory>
 #include <utility>
 
+#include "editors/kvTextEdit.h"
 #include "grid/kvGridRows.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/Variants.h"
@@ -116,6 +118,20 @@ bool TkvGridTableController::IsLastMasterRowCut(bool AIgnoreScrollPos) {
   TkvCustomGridRecord* last = data->GetStoredRecord(data->RecordCount() - 1);
   auto* row = last ? dynamic_cast<TkvGridMasterDataRowViewInfo*>(last->ViewInfo()) : nullptr;
   return row && row->Expanded() && !row->IsDetailsSiteFullyVisible() && !row->IsDetailsSiteAtMaxHeight();
+}
+
+TkvCustomGridDragOpenInfo* TkvGridTableController::CreateDragOpenInfo(TkvCustomGridHitTest* AHitTest) {
+  if (TkvCustomGridDragOpenInfo* info = TkvCustomGridTableController::CreateDragOpenInfo(AHitTest)) return info;
+  auto* tab = dynamic_cast<TkvGridDetailsSiteTabHitTest*>(AHitTest);
+  TkvCustomGridRecordsViewInfo* records = GridTableViewInfo() ? GridTableViewInfo()->RecordsViewInfo() : nullptr;
+  if (!tab || !tab->Level || !records || (tab->Owner && tab->Owner != Site())) return nullptr;
+  // The tab lies in the details of the master row under the point.
+  for (int i = 0; i < records->Count(); ++i) {
+    auto* row = dynamic_cast<TkvGridMasterDataRowViewInfo*>(records->Items(i));
+    if (row && row->DetailsSite() && row->DetailsSite()->Bounds().Contains(tab->HitTestPos) && row->GridRecord())
+      return new TkvGridDragOpenInfoMasterDataRowTab(tab->Level, row->GridRecord());
+  }
+  return nullptr;
 }
 
 bool TkvGridTableController::IsContentFullyVisible() {
@@ -511,6 +527,24 @@ void TkvGridTableController::FocusLost() {
 // Editing in the filter row
 // ---------------------------------------------------------------------------
 
+void TkvGridTableController::AddTrailingWildcard(Variant& Value) {
+  if (!VarIsStr(Value)) return;
+  const char32_t wildcard = DataController()->Filter()->PercentWildcard();
+  std::u32string text = Utf8ToUtf32(Value.AsString());
+  if (text.empty() || text.back() == wildcard) return;
+  text.push_back(wildcard);
+  Value = Variant(Utf32ToUtf8(text));
+}
+
+void TkvGridTableController::RemoveTrailingWildcard(Variant& Value) {
+  if (!VarIsStr(Value)) return;
+  const char32_t wildcard = DataController()->Filter()->PercentWildcard();
+  std::u32string text = Utf8ToUtf32(Value.AsString());
+  if (text.empty() || text.back() != wildcard) return;
+  text.pop_back();
+  Value = Variant(Utf32ToUtf8(text));
+}
+
 bool TkvGridTableEditingController::IsFilterRowEditing() const {
   auto* controller = dynamic_cast<TkvGridTableController*>(Controller());
   return controller && controller->IsFilterRowFocused();
@@ -541,9 +575,24 @@ void TkvGridTableEditingController::InitEdit() {
   // read-only item takes filter values all the same.
   if (IsFilterRowEditing() && Edit()->ActiveProperties() == Edit()->Properties())
     Edit()->Properties()->SetReadOnly(false);
+  if (IsFilterRowEditing()) FillLookupItems();
   const TViewLink view(GetGridView());
   TkvGridEditingController::InitEdit();
   if (view && Edit()) fStartValue = Edit()->ReadEditValue();
+}
+
+void TkvGridTableEditingController::FillLookupItems() {
+  auto* view = dynamic_cast<TkvGridTableView*>(GetGridView());
+  auto* properties = dynamic_cast<TkvCustomTextEditProperties*>(Edit()->Properties());
+  TkvCustomGridTableItem* item = EditingItem();
+  if (!view || !properties || !item || Edit()->ActiveProperties() != properties ||
+      view->FilterRow()->ApplyChanges() != fracOnCellExit)
+    return;
+  std::unique_ptr<TkvGridFilterValueList> values(view->TableViewData()->CreateFilterValueList());
+  item->DataBinding()->FillValueList(values.get(), true, false, true);
+  std::unique_ptr<TStringList> texts(new TStringList);
+  for (int i = 0; i < values->GetCount(); ++i) texts->Add(values->GetItem(i).DisplayText);
+  properties->SetLookupItems(texts.get());
 }
 
 void TkvGridTableEditingController::PostEditingData() {
@@ -858,4 +907,34 @@ void TkvGridTableController::PullFocusingScroll(Byte ADirection) {
   TkvCustomGridTableItem* item = FocusedItem();
   FocusNextItem(item ? item->VisibleIndex() : -1, ADirection == kvgsdRight, false, false);
   if (view && CanMultiSelect(false)) SelectFocusedRange(true);
+}
+
+// ---------------------------------------------------------------------------
+// Drag opening of a master row's detail tab
+// ---------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TkvGridDragOpenInfoMasterDataRowTab)
+
+TkvGridDragOpenInfoMasterDataRowTab::TkvGridDragOpenInfoMasterDataRowTab(TkvGridLevel* ALevel,
+                                                                         TkvCustomGridRecord* AMasterRow)
+    : TkvGridDragOpenInfoTab(ALevel) {
+  if (!AMasterRow) return;
+  fView.Reset(AMasterRow->GetGridView());
+  fRowIndex = AMasterRow->Index();
+}
+
+TkvGridMasterDataRow* TkvGridDragOpenInfoMasterDataRowTab::MasterRow() const {
+  auto* view = dynamic_cast<TkvCustomGridTableView*>(fView.Get());
+  TkvCustomGridTableViewData* data = view ? view->TableViewData() : nullptr;
+  return data ? dynamic_cast<TkvGridMasterDataRow*>(data->GetRecordChecked(fRowIndex)) : nullptr;
+}
+
+bool TkvGridDragOpenInfoMasterDataRowTab::SameAs(TkvCustomGridDragOpenInfo* AInfo) {
+  if (!TkvGridDragOpenInfoTab::SameAs(AInfo)) return false;
+  auto* other = static_cast<TkvGridDragOpenInfoMasterDataRowTab*>(AInfo);
+  return other->fView.Get() == fView.Get() && other->fRowIndex == fRowIndex;
+}
+
+void TkvGridDragOpenInfoMasterDataRowTab::Open() {
+  if (TkvGridMasterDataRow* row = MasterRow()) row->SetActiveDetailLevel(TabLevel());
 }

@@ -6,6 +6,7 @@
 // Part of the table view's unit: kvGridTableView.h includes it.
 #pragma once
 
+#include "grid/kvGrid.h"
 #include "grid/kvGridCustomTableView.h"
 
 class TkvGridTableView;
@@ -13,6 +14,7 @@ class TkvGridViewData;
 class TkvGridFilterRow;
 class TkvGridColumn;
 class TkvGridTableViewInfo;
+class TkvGridMasterDataRow;
 
 class TkvGridTableController : public TkvCustomGridTableController {
   DECLARE_CLASS(TkvGridTableController, TkvCustomGridTableController)
@@ -58,6 +60,12 @@ class TkvGridTableController : public TkvCustomGridTableController {
   // the data controller's pending editing, unselecting it hides the editor.
   void FilterRowFocusChanging(bool AFocused);
   void FilterRowFocusChanged();
+  // A text typed into the filter row while it applies at once filters for
+  // the values that begin with it: the editor shows it without the filter's
+  // trailing percent wildcard, which goes back on when it is written.
+  // Anything but a non-empty string stays as it is.
+  void AddTrailingWildcard(Variant& Value);
+  void RemoveTrailingWildcard(Variant& Value);
 
   // The filter row while it is selected; else the base's; else the new item
   // row while it is focused.
@@ -137,6 +145,8 @@ class TkvGridTableController : public TkvCustomGridTableController {
   bool IsLastMasterRowCut(bool AIgnoreScrollPos);
   // Not while the last master row's details are cut off at the bottom.
   bool IsContentFullyVisible() override;
+  // Besides a record's expand button, a tab of a master row's details.
+  TkvCustomGridDragOpenInfo* CreateDragOpenInfo(TkvCustomGridHitTest* AHitTest) override;
 
   // An item dragged within 15 pixels of the left or right edge of the
   // horizontal scrolling area, or of the top or bottom of the rows, scrolls
@@ -166,6 +176,24 @@ class TkvGridTableController : public TkvCustomGridTableController {
   bool fColumnChangedByKey = false;
   int fLeftPos = 0;
   TkvGridColumn* fPressedColumn = nullptr;
+};
+
+// Makes a tab of a master row's details site the row's active detail when
+// a drag rests on it for the grid's drag-opening wait. The rows may be made
+// anew meanwhile: the info keeps the row's index and a liveness link on the
+// view and finds the row again.
+class TkvGridDragOpenInfoMasterDataRowTab : public TkvGridDragOpenInfoTab {
+  DECLARE_CLASS(TkvGridDragOpenInfoMasterDataRowTab, TkvGridDragOpenInfoTab)
+ public:
+  TkvGridDragOpenInfoMasterDataRowTab(TkvGridLevel* ALevel, TkvCustomGridRecord* AMasterRow);
+  // Nil once the view or the row is gone.
+  TkvGridMasterDataRow* MasterRow() const;
+  bool SameAs(TkvCustomGridDragOpenInfo* AInfo) override;
+  void Open() override;
+
+ private:
+  TWeakRef<TkvCustomGridView> fView;
+  int fRowIndex = -1;
 };
 
 // The table view's editing controller. While the filter row is focused the
@@ -198,6 +226,9 @@ class TkvGridTableEditingController : public TkvGridEditingController {
   bool IsApplyingImmediately() const;
   // The editor's value into the filter row while it applies at once.
   void ApplyFilterValue(const Variant& AValue);
+  // A text editor of its own properties offers the column's values while
+  // the filter row applies on leaving the cell.
+  void FillLookupItems();
   bool fApplyingFilterValue = false;
   Variant fStartValue;
 };

@@ -1335,25 +1335,6 @@ TkvGridFilterRow* FocusedFilterRow(TkvGridTableView* AView) {
   return controller ? dynamic_cast<TkvGridFilterRow*>(controller->GetFocusedRecord()) : nullptr;
 }
 
-// A text typed into the filter row while it applies at once filters for the
-// values that begin with it: the editor shows it without the trailing
-// wildcard of the "like" condition, which goes back on when it is written.
-void AddTrailingWildcard(TkvDataFilterCriteria* AFilter, Variant& AValue) {
-  if (!VarIsStr(AValue)) return;
-  std::u32string text = Utf8ToUtf32(AValue.AsString());
-  if (text.empty() || text.back() == AFilter->PercentWildcard()) return;
-  text.push_back(AFilter->PercentWildcard());
-  AValue = Variant(Utf32ToUtf8(text));
-}
-
-void RemoveTrailingWildcard(TkvDataFilterCriteria* AFilter, Variant& AValue) {
-  if (!VarIsStr(AValue)) return;
-  std::u32string text = Utf8ToUtf32(AValue.AsString());
-  if (text.empty() || text.back() != AFilter->PercentWildcard()) return;
-  text.pop_back();
-  AValue = Variant(Utf32ToUtf8(text));
-}
-
 }  // namespace
 
 bool TkvGridColumn::IsFilterRowLikeApplicable() {
@@ -1385,7 +1366,7 @@ void TkvGridColumn::GetEditValue(Variant& AValue) {
   }
   row->GetValue(Index(), AValue);
   if (view->FilterRow()->ApplyChanges() == fracImmediately && IsFilterRowLikeApplicable())
-    RemoveTrailingWildcard(view->DataController()->Filter(), AValue);
+    static_cast<TkvGridTableController*>(view->Controller())->RemoveTrailingWildcard(AValue);
 }
 
 void TkvGridColumn::SetEditValue(const Variant& AValue) {
@@ -1397,7 +1378,7 @@ void TkvGridColumn::SetEditValue(const Variant& AValue) {
   }
   Variant value = AValue;
   if (view->FilterRow()->ApplyChanges() == fracImmediately && IsFilterRowLikeApplicable())
-    AddTrailingWildcard(view->DataController()->Filter(), value);
+    static_cast<TkvGridTableController*>(view->Controller())->AddTrailingWildcard(value);
   row->SetValue(Index(), value);
   // What the editor writes at each change waits: it enters the history once, when the editor goes.
   auto* controller = dynamic_cast<TkvCustomGridTableController*>(view->Controller());

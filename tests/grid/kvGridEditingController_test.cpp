@@ -544,13 +544,45 @@ TEST_F(EditingFixture, AHandlerFreeingTheGridEndsEveryCallWithNothingTouched) {
              [&](TkvCustomGridTableView*, TkvCustomGridTableItem*) { freeGrid(); }, this));
        },
        [&] { Type("x"); }},
+      {"OnEditValueChanged",
+       [&] {
+         view->SetOnEditValueChanged(TkvGridCustomTableItemEvent::Function(
+             [&](TkvCustomGridTableView*, TkvCustomGridTableItem*) { freeGrid(); }, this));
+       },
+       [&] { Key(VK_RETURN); }},
+      {"OnEditKeyPress",
+       [&] {
+         view->SetOnEditKeyPress(TkvGridEditKeyPressEvent::Function(
+             [&](TkvCustomGridTableView*, TkvCustomGridTableItem*, TkvCustomEdit*, WideChar&) { freeGrid(); },
+             this));
+       },
+       [&] { Type("x"); }},
+      {"OnEditKeyUp",
+       [&] {
+         view->SetOnEditKeyUp(TkvGridEditKeyEvent::Function(
+             [&](TkvCustomGridTableView*, TkvCustomGridTableItem*, TkvCustomEdit*, Word&, TShiftState) {
+               freeGrid();
+             },
+             this));
+       },
+       [&] { Key(VK_RIGHT); }},
+      {"Tab into the next cell, OnFocusedItemChanged",
+       [&] {
+         view->OptionsBehavior()->SetFocusCellOnTab(true);
+         view->SetOnFocusedItemChanged(TkvGridFocusedItemChangedEvent::Function(
+             [&](TkvCustomGridTableView*, TkvCustomGridTableItem*, TkvCustomGridTableItem*) { freeGrid(); }, this));
+       },
+       [&] { Key(VK_TAB); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (!form) SetUp();
-    c.arm();
+    // The editor copies its item's properties when it opens: their handlers go first.
+    const bool propertiesHandler = c.what == String("validation on Enter");
+    if (propertiesHandler) c.arm();
     Open();
     Type("y");
+    if (!propertiesHandler) c.arm();
     c.act();
     EXPECT_EQ(form, nullptr);
   }

@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "editors/kvTextEdit.h"
+#include "editors/more/kvButtonEdit.h"
+#include "grid/kvGridRows.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Overlay.h"
@@ -1383,15 +1387,20 @@ TEST_F(TableColumnMoving, TheCustomizationFormTakesAndGivesBackColumns) {
 
 namespace {
 
-// A master of 30 records under a pattern detail view of one column; the
-// detail of master record 25 has three records.
+// A master of 30 records with two pattern detail views of one column each;
+// the first detail of master record 25 has three records.
 struct MasterDetailFocus : ::testing::Test {
   TForm* form = nullptr;
   TkvGrid* grid = nullptr;
   TkvGridTableView* master = nullptr;
   TkvGridTableView* pattern = nullptr;
+  TkvGridTableView* secondPattern = nullptr;
+  TkvGridLevel* level = nullptr;
+  TkvGridLevel* secondLevel = nullptr;
+  TManualClock clock;
 
   void SetUp() override {
+    SetClock(&clock);
     form = new TForm(nullptr);
     form->SetBounds(0, 0, 500, 400);
     grid = new TkvGrid(form);
@@ -1401,13 +1410,18 @@ struct MasterDetailFocus : ::testing::Test {
     master->SetParentComponent(grid);
     pattern = NewComponent<TkvGridTableView>(form);
     pattern->SetParentComponent(grid);
-    auto* level = new TkvGridLevel(form);
+    level = new TkvGridLevel(form);
     level->SetParentComponent(grid);
     level->SetGridView(master);
     auto* detailLevel = new TkvGridLevel(form);
     detailLevel->SetParentComponent(level);
     detailLevel->SetGridView(pattern);
-    for (TkvGridTableView* v : {master, pattern}) {
+    secondPattern = NewComponent<TkvGridTableView>(form);
+    secondPattern->SetParentComponent(grid);
+    secondLevel = new TkvGridLevel(form);
+    secondLevel->SetParentComponent(level);
+    secondLevel->SetGridView(secondPattern);
+    for (TkvGridTableView* v : {master, pattern, secondPattern}) {
       TkvGridColumn* column = v->CreateColumn();
       column->DataBinding()->SetValueTypeClass(TkvStringValueType::StaticClass());
       column->SetPropertiesClass(TkvTextEditProperties::StaticClass());
@@ -1420,7 +1434,10 @@ struct MasterDetailFocus : ::testing::Test {
     Row(25)->Expand(false);
     Application->ProcessMessages();
   }
-  void TearDown() override { delete form; }
+  void TearDown() override {
+    delete form;
+    SetClock(nullptr);
+  }
   TkvGridTableController* MasterController() const {
     return static_cast<TkvGridTableController*>(master->Controller());
   }
@@ -1501,6 +1518,231 @@ TEST_F(TableColumnMoving, ADraggedHeaderClosesTheEditorWithItsValue) {
   EXPECT_EQ(Columns(), "BCA|");
   EXPECT_EQ(VarToStr(view->DataController()->GetValue(1, view->VisibleColumns(2)->Index())), "neu");
   ResetKeyState();
+}
+
+}  // namespace
+
+namespace {
+
+// Cells under the mouse: a button of a cell's editor is hot while the mouse
+// is over it and only that cell is repainted; a text a cell cuts off shows
+// in its hint.
+struct TableCellMouse : TableControllerMouse {
+  // The mouse's leaving a cell is noticed by a tracking timer.
+  TManualClock clock;
+  void SetUp() override {
+    TableControllerMouse::SetUp();
+    SetClock(&clock);
+    TkvGridColumn* column = view->Columns(1);
+    column->SetPropertiesClass(TkvButtonEditProperties::StaticClass());
+    column->Options()->SetShowEditButtons(isebAlways);
+    Layout();
+  }
+  TkvGridTableDataCellViewInfo* CellAt(const TPoint& P) const {
+    return dynamic_cast<TkvGridTableDataCellViewInfo*>(Info()->GetHitTestAt(P.X, P.Y)->HitViewInfo());
+  }
+  TkvGridTableDataCellViewInfo* Cell(int ARow, int AColumn) const {
+    TkvCustomGridRecordViewInfo* row = Info()->RecordsViewInfo()->Items(ARow);
+    const TRect header = HeaderCell(AColumn);
+    return CellAt(TPoint(header.Left + 5, (row->Bounds().Top + row->Bounds().Bottom) / 2));
+  }
+  // The middle of the cell's first editor button, in site coordinates.
+  static TPoint ButtonPoint(TkvGridTableDataCellViewInfo* ACell) {
+    const TkvCustomEditViewInfo* info = ACell->EditViewInfo();
+    const TRect r = info->ButtonsInfo.at(0)->Bounds;
+    return TPoint((r.Left + r.Right) / 2 + info->PaintOffsetX, (r.Top + r.Bottom) / 2 + info->PaintOffsetY);
+  }
+  void TearDown() override {
+    TableControllerMouse::TearDown();
+    SetClock(nullptr);
+  }
+  static int ButtonState(TkvGridTableDataCellViewInfo* ACell) { return ACell->EditViewInfo()->ButtonsInfo.at(0)->State; }
+  TRect UpdateRect() const {
+    TRect r;
+    GetUpdateRect(Site()->Handle(), &r, false);
+    return r;
+  }
+};
+
+TEST_F(TableCellMouse, TheButtonUnderTheMouseIsHotAndOnlyItsCellRepaints) {
+  TkvGridTableDataCellViewInfo* cell = Cell(2, 1);
+  ASSERT_NE(cell, nullptr);
+  ASSERT_FALSE(cell->EditViewInfo()->ButtonsInfo.empty());
+  const TPoint button = ButtonPoint(cell);
+  const TRect cellBounds = cell->Bounds();
+  EXPECT_EQ(ButtonState(cell), TkvEditButtonViewInfo::ebsNormal);
+  // Over the cell's text the button stays normal and nothing is repainted.
+  Application->ProcessMessages();
+  ValidateRect(Site()->Handle(), nullptr);
+  Mouse(WM_MOUSEMOVE, TPoint(cellBounds.Left + 3, button.Y), 0);
+  EXPECT_EQ(ButtonState(Cell(2, 1)), TkvEditButtonViewInfo::ebsNormal);
+  EXPECT_TRUE(UpdateRect().IsEmpty());
+  Mouse(WM_MOUSEMOVE, button, 0);
+  EXPECT_EQ(ButtonState(Cell(2, 1)), TkvEditButtonViewInfo::ebsHot);
+  const TRect repainted = UpdateRect();
+  EXPECT_FALSE(repainted.IsEmpty());
+  TRect both;
+  IntersectRect(both, repainted, cellBounds);
+  EXPECT_EQ(both, repainted) << "nothing beyond the cell is repainted";
+  // Into the next row's text: the button is normal again.
+  Application->ProcessMessages();
+  const TRect next = Cell(3, 1)->Bounds();
+  Mouse(WM_MOUSEMOVE, TPoint(next.Left + 3, (next.Top + next.Bottom) / 2), 0);
+  clock.Advance(200);
+  Application->ProcessMessages();
+  EXPECT_EQ(ButtonState(Cell(2, 1)), TkvEditButtonViewInfo::ebsNormal);
+}
+
+TEST_F(TableCellMouse, ACutOffTextShowsInTheCellsHint) {
+  view->OptionsBehavior()->SetCellHints(true);
+  TkvCustomDataController* data = view->DataController();
+  data->SetValue(1, 0, Variant("Ein viel zu langer Text für die Spalte"));
+  Layout();
+  TkvCustomGridController* controller = view->Controller();
+  struct Case {
+    const char* what;
+    int row;
+    bool hint;
+  } cases[] = {{"cut off", 1, true}, {"fits", 0, false}, {"cut off again", 1, true}};
+  for (const Case& c : cases) {
+    TkvGridTableDataCellViewInfo* cell = Cell(c.row, 0);
+    ASSERT_NE(cell, nullptr) << c.what;
+    const TPoint p(cell->Bounds().Left + 10, (cell->Bounds().Top + cell->Bounds().Bottom) / 2);
+    Mouse(WM_MOUSEMOVE, p, 0);
+    ASSERT_TRUE(controller->CanShowHint()) << c.what;
+    EXPECT_EQ(controller->HintCellViewInfo() == Cell(c.row, 0), c.hint) << c.what;
+    if (c.hint) {
+      EXPECT_EQ(controller->HintText(), "Ein viel zu langer Text für die Spalte") << c.what;
+    }
+  }
+  // The column's OnGetCellHint has the last word.
+  view->Columns(0)->SetOnGetCellHint(TkvGridGetCellHintEvent::Function(
+      [](TkvCustomGridTableItem*, TkvCustomGridRecord* ARecord, TkvGridTableDataCellViewInfo*, const TPoint&,
+         String& AText, bool&, TRect&) { AText = ARecord->Index() == 0 ? String("Kurz") : String(); },
+      this));
+  for (int row : {0, 1}) {
+    TkvGridTableDataCellViewInfo* cell = Cell(row, 0);
+    Mouse(WM_MOUSEMOVE, TPoint(cell->Bounds().Left + 12, (cell->Bounds().Top + cell->Bounds().Bottom) / 2), 0);
+  }
+  EXPECT_EQ(controller->HintCellViewInfo(), nullptr) << "the handler took the hint away";
+  TkvGridTableDataCellViewInfo* first = Cell(0, 0);
+  Mouse(WM_MOUSEMOVE, TPoint(first->Bounds().Left + 14, (first->Bounds().Top + first->Bounds().Bottom) / 2), 0);
+  EXPECT_EQ(controller->HintText(), "Kurz");
+  // Over the edited cell no hint shows.
+  view->Columns(0)->SetOnGetCellHint(TkvGridGetCellHintEvent());
+  Controller()->SetFocusedRecordIndex(1);
+  view->SetFocusedItem(view->VisibleItems(0));
+  Controller()->EditingController()->ShowEdit(nullptr);
+  ASSERT_TRUE(Controller()->EditingController()->IsEditing());
+  controller->HideHint();
+  TkvGridTableDataCellViewInfo* edited = Cell(1, 0);
+  Mouse(WM_MOUSEMOVE, TPoint(edited->Bounds().Left + 10, (edited->Bounds().Top + edited->Bounds().Bottom) / 2), 0);
+  EXPECT_EQ(controller->HintCellViewInfo(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A drag resting on a tab of a master row's details makes that tab's level
+// the row's active detail after the grid's drag-opening wait.
+TEST_F(MasterDetailFocus, ADragRestingOnAMasterRowsDetailTabOpensIt) {
+  level->Options()->SetDetailTabsPosition(dtpTop);
+  master->OptionsBehavior()->SetDragOpening(true);
+  grid->SetDragOpeningWaitTime(500);
+  master->DataController()->GetDetailDataController(2, 1)->SetRecordCount(2);
+  Row(2)->Expand(false);
+  Application->ProcessMessages();
+  auto* rowInfo = dynamic_cast<TkvGridMasterDataRowViewInfo*>(Row(2)->ViewInfo());
+  ASSERT_NE(rowInfo, nullptr);
+  ASSERT_NE(rowInfo->DetailsSite(), nullptr);
+  ASSERT_NE(rowInfo->DetailsSite()->TabsViewInfo(), nullptr);
+  TkvGridLevelTabControl* tabs = rowInfo->DetailsSite()->TabsViewInfo()->TabControl();
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_EQ(tabs->Tabs()->Count(), 2);
+  const TRect tab = tabs->Tabs()->GetTab(1)->GetBoundsRect();
+  const TPoint p = TPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2) + tabs->BoundsRect().TopLeft();
+  ASSERT_EQ(Row(2)->ActiveDetailIndex(), 0);
+  bool accept = false;
+  master->Controller()->DragOver(nullptr, p.X, p.Y, dsDragMove, accept);
+  auto* info = dynamic_cast<TkvGridDragOpenInfoMasterDataRowTab*>(grid->Controller()->DragOpenInfo());
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->MasterRow(), Row(2));
+  EXPECT_EQ(info->TabLevel(), secondLevel);
+  // The same tab again keeps the wait going; the rows made anew meanwhile are found again.
+  master->Controller()->DragOver(nullptr, p.X, p.Y, dsDragMove, accept);
+  EXPECT_EQ(grid->Controller()->DragOpenInfo(), info);
+  clock.Advance(499);
+  Application->ProcessMessages();
+  EXPECT_EQ(Row(2)->ActiveDetailIndex(), 0);
+  clock.Advance(1);
+  Application->ProcessMessages();
+  EXPECT_EQ(Row(2)->ActiveDetailIndex(), 1);
+  master->Controller()->EndDrag(nullptr, p.X, p.Y);
+  EXPECT_EQ(grid->Controller()->DragOpenInfo(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// While the filter row applies on leaving the cell, its text editor offers
+// the column's values; the column's own properties keep no such list, and
+// applying at once offers none.
+TEST_F(FilterRowEditing, LeavingTheCellToApplyTheEditorOffersTheColumnsValues) {
+  ASSERT_EQ(view->FilterRow()->ApplyChanges(), fracOnCellExit);
+  Open(0);
+  auto* properties = dynamic_cast<TkvCustomTextEditProperties*>(Edit()->ActiveProperties());
+  ASSERT_NE(properties, nullptr);
+  ASSERT_EQ(properties->LookupItems()->Count(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(properties->LookupItems()->Strings(i), "Wert " + IntToStr(i));
+  auto* own = dynamic_cast<TkvCustomTextEditProperties*>(view->Columns(0)->Properties());
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->LookupItems()->Count(), 0);
+  Key(VK_ESCAPE);
+  Key(VK_DOWN);
+  // A data row's editor of the same column offers nothing.
+  Key(VK_F2);
+  ASSERT_NE(Edit(), nullptr);
+  EXPECT_NE(Focused(), "filter");
+  EXPECT_EQ(dynamic_cast<TkvCustomTextEditProperties*>(Edit()->ActiveProperties())->LookupItems()->Count(), 0);
+  Key(VK_ESCAPE);
+  view->FilterRow()->SetApplyChanges(fracImmediately);
+  Open(0);
+  EXPECT_EQ(dynamic_cast<TkvCustomTextEditProperties*>(Edit()->ActiveProperties())->LookupItems()->Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableControllerKeys, TheTrailingWildcardGoesOnAndOffStringsOnly) {
+  struct Case {
+    const char* what;
+    Variant value;
+    char32_t wildcard;
+    Variant added, removed;
+  } cases[] = {
+      {"a text", Variant("Wert"), U'%', Variant("Wert%"), Variant("Wert")},
+      {"one ending with it", Variant("Wert%"), U'%', Variant("Wert%"), Variant("Wert")},
+      {"the wildcard alone", Variant("%"), U'%', Variant("%"), Variant("")},
+      {"an empty text", Variant(""), U'%', Variant(""), Variant("")},
+      {"a number", Variant(5), U'%', Variant(5), Variant(5)},
+      {"Null", Variant::Null(), U'%', Variant::Null(), Variant::Null()},
+      {"the filter's own wildcard", Variant("Grüß"), U'§', Variant("Grüß§"), Variant("Grüß")},
+      {"another character at the end", Variant("Grüß%"), U'§', Variant("Grüß%§"), Variant("Grüß%")},
+  };
+  for (const Case& c : cases) {
+    view->DataController()->Filter()->SetPercentWildcard(c.wildcard);
+    Variant added = c.value;
+    Controller()->AddTrailingWildcard(added);
+    EXPECT_EQ(VarType(added), VarType(c.added)) << c.what;
+    EXPECT_EQ(VarToStr(added), VarToStr(c.added)) << c.what;
+    Variant removed = c.added;
+    Controller()->RemoveTrailingWildcard(removed);
+    EXPECT_EQ(VarType(removed), VarType(c.removed)) << c.what;
+    EXPECT_EQ(VarToStr(removed), VarToStr(c.removed)) << c.what;
+  }
 }
 
 }  // namespace
