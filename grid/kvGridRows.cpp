@@ -397,6 +397,12 @@ void TkvGridDataRowViewInfo::AfterRecalculation() {
   if (Calculated() && TableView()->HasCellMergingColumns()) CalculateCellMerging();
 }
 
+void TkvGridDataRowViewInfo::ResetParams() {
+  TkvCustomGridRowViewInfo::ResetParams();
+  for (const auto& cell : fCells)
+    if (cell) cell->ResetParams();
+}
+
 void TkvGridDataRowViewInfo::CalculateCell(int AIndex) {
   TkvGridDataCellViewInfo* cell = GetCellViewInfo(AIndex);
   cell->Calculate(GetCellLeft(AIndex), GetCellTop(AIndex), GetCellWidth(AIndex), GetCellHeight(AIndex));

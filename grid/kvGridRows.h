@@ -186,6 +186,9 @@ class TkvGridDataRowViewInfo : public TkvCustomGridRowViewInfo {
   TkvCustomGridHitTest* GetHitTest(const TPoint& P) override;
   void GetItemCellBounds(TkvCustomGridTableItem* AItem, TRect& R) override;
   void AfterRecalculation() override;
+  // The cells' look follows the record's focus and selection: a record
+  // calculated anew has its cells ask for theirs anew too.
+  void ResetParams() override;
   TkvCustomGridCellPainterClass GetPainterClass() override;
 
  protected:

@@ -1746,3 +1746,25 @@ TEST_F(TableControllerKeys, TheTrailingWildcardGoesOnAndOffStringsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Moving the focus repaints the row left and the row reached with their new
+// looks at once.
+TEST_F(TableControllerKeys, TheRowsTheFocusLeavesAndReachesTakeTheirLooksAtOnce) {
+  Controller()->SetFocusedRecordIndex(1);
+  Application->ProcessMessages();
+  auto colour = [this](int ARow) {
+    auto* row = dynamic_cast<TkvGridDataRowViewInfo*>(Info()->RecordsViewInfo()->Items(ARow));
+    return row ? row->Cells(1)->Params().Color : clNone;
+  };
+  const TColor focused = colour(1);
+  const TColor other = colour(2);
+  ASSERT_NE(focused, other);
+  Press(VK_DOWN);
+  ASSERT_EQ(Focused(), "2");
+  EXPECT_EQ(colour(1), other);
+  EXPECT_EQ(colour(2), focused);
+}
+
+}  // namespace

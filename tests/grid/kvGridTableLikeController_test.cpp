@@ -554,4 +554,42 @@ TEST_F(TableControllerClock, ATimerTickWhoseHandlerFreesTheViewEndsTheTick) {
   Advance(200);
 }
 
+// The drag image of records: nothing without a drag text; with one, the
+// text 35 pixels wider and 10 higher, on the selection's colour with three
+// focus rectangles 25 pixels in.
+TEST_F(TableControllerFixture, TheDragImageShowsTheDragTextOnTheSelectionsColour) {
+  Fill({"a", "b"});
+  Focus(1, 0);
+  TPoint size;
+  TDragObject* none = nullptr;
+  Controller()->StartDrag(none);
+  Controller()->GetDragImageSize(size);
+  EXPECT_EQ(size, TPoint(0, 0)) << "DragDropText is off";
+  view->OptionsBehavior()->SetDragDropText(true);
+  view->SetOnGetDragDropText(TkvGridGetDragDropTextEvent::Function(
+      [](TkvCustomGridTableView*, TkvCustomGridRecord* ARecord, TkvCustomGridTableItem*, String& AText) {
+        AText = "Satz " + IntToStr(ARecord->Index());
+      },
+      this));
+  Controller()->StartDrag(none);
+  Controller()->GetDragImageSize(size);
+  TkvViewParams params;
+  Controller()->GetDragDropTextViewParams(params);
+  TBitmap measure;
+  if (params.Font) measure.Canvas()->Font()->Assign(params.Font);
+  const TSize text = measure.Canvas()->TextExtent("Satz 1");
+  EXPECT_EQ(size, TPoint(text.cx + 35, text.cy + 10));
+  TBitmap image;
+  image.SetSize(size.X, size.Y);
+  TkvCanvas canvas(image.Canvas());
+  Controller()->PaintDragImageOf(&canvas, TRect(0, 0, size.X, size.Y));
+  auto at = [&](int X, int Y) { return ColorToRGB(image.Canvas()->Pixels(X, Y)); };
+  EXPECT_EQ(at(2, 2), ColorToRGB(params.Color)) << "left of the focus rectangles";
+  EXPECT_NE(at(25, size.Y / 2), ColorToRGB(params.Color)) << "the outer focus rectangle";
+  bool ink = false;
+  for (int x = 30; x < size.X - 5 && !ink; ++x)
+    for (int y = 5; y < size.Y - 5 && !ink; ++y) ink = at(x, y) == ColorToRGB(params.TextColor);
+  EXPECT_TRUE(ink) << "the text in the text colour";
+}
+
 }  // namespace
