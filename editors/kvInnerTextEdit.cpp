@@ -431,7 +431,15 @@ void TkvCustomInnerTextEdit::KeyPress(WideChar& Key) {
 void TkvCustomInnerTextEdit::KeyUp(Word& Key, TShiftState Shift) {
   KeyConsumed = false;
   if (Key == VK_TAB) Key = 0;
-  if (TkvCustomEdit* edit = Container(); edit && Key != 0) edit->KeyUp(Key, Shift);
+  if (TkvCustomEdit* edit = Container(); edit && Key != 0) {
+    // A key-up handler may free the editor and this edit.
+    const TWeakRef<TkvCustomInnerTextEdit> alive(this);
+    edit->KeyUp(Key, Shift);
+    if (!alive) {
+      Key = 0;
+      return;
+    }
+  }
   if (Key == 0) {
     KeyConsumed = true;
     return;
