@@ -433,6 +433,11 @@ class TkvCustomGridRecordViewInfo : public TkvCustomGridViewCellViewInfo {
     (void)AItem;
     R = Bounds();
   }
+  // The record's row shows ADetail (a master row's details).
+  virtual bool ShowsDetail(TkvCustomGridView* ADetail) {
+    (void)ADetail;
+    return false;
+  }
 
   TkvCanvas* GetCanvas() override;
   TBitmap* GetBackgroundBitmap() override;

@@ -585,6 +585,10 @@ TkvGridMasterTableViewInfoCacheItem* TkvGridMasterDataRowViewInfo::CacheItem() {
   return dynamic_cast<TkvGridMasterTableViewInfoCacheItem*>(cache->GetItem(record->Index()));
 }
 
+bool TkvGridMasterDataRowViewInfo::ShowsDetail(TkvCustomGridView* ADetail) {
+  return ADetail && fDetailsSite && fDetailsSite->HasActiveGridView() && fDetailsSite->GetActiveGridView() == ADetail;
+}
+
 int TkvGridMasterDataRowViewInfo::GetDetailsHeight() {
   if (fDetailsSite) return fDetailsSite->GetSiteHeight();
   if (!Expanded()) return 0;

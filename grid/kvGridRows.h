@@ -297,6 +297,8 @@ class TkvGridMasterDataRowViewInfo : public TkvGridDataRowViewInfo {
   void UpdateDetailsSiteMaxHeight();
   // Where the row's details sizes are kept; nil outside the view's rows.
   TkvGridMasterTableViewInfoCacheItem* CacheItem();
+  // The row is expanded and its details site holds ADetail.
+  bool ShowsDetail(TkvCustomGridView* ADetail) override;
 
   int GetContentLeft() override;
   int GetContentWidth() override;

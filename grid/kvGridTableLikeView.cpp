@@ -598,7 +598,15 @@ void TkvCustomGridTableView::AfterAssign() {
   if (!FocusedItem()) SetFocusedItem(FindNextFocusableItem(0));
 }
 
-bool TkvCustomGridTableView::IsDetailVisible(TkvCustomGridView*) { return false; }
+// A record that has a view info was made already: asking makes none.
+bool TkvCustomGridTableView::IsDetailVisible(TkvCustomGridView* ADetail) {
+  TkvCustomGridTableViewData* data = TableViewData();
+  const int row = ADetail ? ADetail->GetMasterRowIndex() : -1;
+  if (!data || !data->IsIndexValid(row)) return false;
+  TkvCustomGridRecord* record = data->GetStoredRecord(row);
+  TkvCustomGridRecordViewInfo* info = record ? record->ViewInfo() : nullptr;
+  return info && info->ShowsDetail(ADetail);
+}
 
 void TkvCustomGridTableView::AfterLoading() {
   Locked(this, [this] {

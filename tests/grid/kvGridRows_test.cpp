@@ -387,6 +387,30 @@ TEST_F(MasterRowFixture, AnExpandedMasterRowHoldsItsDetailViewBelowItsDataPart) 
   EXPECT_LE(master->DetailsSite()->Bounds().Height(), 100 - 4 * 20);
 }
 
+TEST_F(MasterRowFixture, ADetailViewIsVisibleOnlyWhileItsMasterRowShowsIt) {
+  view->DataController()->GetDetailDataController(0, 0)->SetRecordCount(200);
+  MasterRecord(0)->Expand(false);
+  MasterRecord(3)->Expand(false);
+  view->OptionsView()->SetDataRowHeight(20);
+  SizeRecordsArea(100);
+  TkvCustomGridView* top = MasterRecord(0)->ActiveDetailView();
+  TkvCustomGridView* below = MasterRecord(3)->ActiveDetailView();
+  ASSERT_TRUE(top && below);
+  ASSERT_EQ(Rows()->PartVisibleCount(), 1) << "the first row's details fill the view";
+  EXPECT_TRUE(view->IsDetailVisible(top));
+  EXPECT_TRUE(top->IsVisible());
+  EXPECT_FALSE(view->IsDetailVisible(below)) << "a row out of sight shows no details";
+  EXPECT_FALSE(below->IsVisible());
+  EXPECT_FALSE(view->IsDetailVisible(nullptr));
+  EXPECT_FALSE(view->IsDetailVisible(view)) << "not a detail of this view";
+
+  // Scrolled so that the fourth row shows, its details are the visible ones.
+  static_cast<TkvCustomGridTableController*>(view->Controller())->SetTopRecordIndex(3);
+  Layout();
+  EXPECT_FALSE(top->IsVisible());
+  EXPECT_TRUE(below->IsVisible());
+}
+
 // ---------------------------------------------------------------------------
 // Painting on a raster bitmap
 // ---------------------------------------------------------------------------
