@@ -298,8 +298,16 @@ void TkvGridTableController::SetFocusedRecord(TkvCustomGridRecord* ARecord) {
     return;
   }
   if (IsFilterRowFocused()) {
+    // Leaving the filter row applies what was typed into it, and the new
+    // filter rebuilds the records: ARecord is taken again by kind and index.
+    const int kind = ARecord ? data->GetKindOfRecord(ARecord) : -1;
+    const int index = ARecord ? ARecord->Index() : -1;
     filter->SetSelected(false);
     if (!view || !ARecord) return;
+    data = GridViewData();
+    ARecord = data ? data->GetRecordOfKind(kind, index) : nullptr;
+    if (!ARecord) return;
+    newItem = data->NewItemRecord();
   }
   if (ARecord && ARecord == newItem) {
     newItem->SetSelected(true);

@@ -674,6 +674,12 @@ TEST_F(FilterRowEditing, AValueTypedToBeAppliedOnLeavingTheCellFiltersWhenTheEdi
       {"Enter", [] { Key(VK_RETURN); }, "filter", true},
       {"Tab to the next cell", [] { Key(VK_TAB); }, "filter", true},
       {"Down out of the row", [] { Key(VK_DOWN); }, "new item", true},
+      {"Down to the data rows",
+       [&] {
+         view->NewItemRow()->SetVisible(false);
+         Key(VK_DOWN);
+       },
+       "0", true},
       {"a click on the next cell of the row",
        [&] {
          int left = 0, width = 0;
@@ -707,6 +713,7 @@ TEST_F(FilterRowEditing, AValueTypedToBeAppliedOnLeavingTheCellFiltersWhenTheEdi
     EXPECT_EQ(view->Filtering()->MRUItems()->Count(), c.filters ? 1 : 0) << "the applied filter enters the history";
     EXPECT_FALSE(data->IsEditing()) << "no record was put into editing";
     Controller()->EditingController()->HideEdit(false);
+    view->NewItemRow()->SetVisible(true);
     data->Filter()->Clear();
     view->Filtering()->MRUItems()->Clear();
     Application->ProcessMessages();
