@@ -94,15 +94,22 @@ void TkvScrollBar::SetScrollParams(Integer AMin, Integer AMax, Integer APosition
   fMin = AMin;
   fMax = AMax;
   fPageSize = APageSize;
+  // The bar shows its thumb only: a new range or position that leaves the
+  // thumb where it is (a line of a long list) paints nothing new.
+  const TRect thumb = fThumbRect;
+  const bool enabled = Enabled();
+  const auto repaintIfMoved = [&] {
+    if (redraw && (fThumbRect != thumb || Enabled() != enabled)) Repaint();
+  };
   if (fPosition == APosition) {
     CalcThumb();
-    if (redraw) Repaint();
+    repaintIfMoved();
     return;
   }
   SetEnabled(true);
   fPosition = APosition;
   CalcThumb();
-  if (redraw) Repaint();
+  repaintIfMoved();
   Change();
 }
 

@@ -63,6 +63,8 @@ void TkvCustomGridRecordsViewInfo::CreateItems(int ACount) {
 
 TkvCustomGridRecordViewInfo* TkvCustomGridRecordsViewInfo::Items(int AIndex) {
   if (AIndex < 0) return nullptr;
+  // Asked for every row at every paint: the ones made need no more.
+  if (AIndex < Count()) return fItems[static_cast<std::size_t>(AIndex)].get();
   CreateItems(AIndex + 1);
   return AIndex < Count() ? fItems[static_cast<std::size_t>(AIndex)].get() : nullptr;
 }

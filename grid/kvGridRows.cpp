@@ -432,7 +432,11 @@ void TkvGridDataRowViewInfo::Offset(int ADeltaX, int ADeltaY) {
   if (fPreviewCell && fPreviewCell->Calculated()) fPreviewCell->Offset(ADeltaX, ADeltaY);
   for (int i = 0; i < CellCount(); ++i) {
     std::unique_ptr<TkvGridDataCellViewInfo>& cell = fCells[static_cast<std::size_t>(i)];
-    if (IsCellVisible(i)) {
+    // A vertical move keeps every column where it was: the cells laid out
+    // stay the visible ones.
+    if (ADeltaX == 0 && cell && cell->Calculated()) {
+      cell->Offset(0, ADeltaY);
+    } else if (IsCellVisible(i)) {
       if (cell && cell->Calculated())
         cell->Offset(ADeltaX, ADeltaY);
       else

@@ -783,28 +783,38 @@ void TControl::Repaint() {
   fParent->Update();
 }
 
+// A control already in its place repaints nothing; a window restacked shows
+// what it now covers on its own.
 void TControl::BringToFront() {
   if (!fParent) return;
   auto& list = fParent->fControls;
-  std::erase(list, this);
-  list.push_back(this);
+  const bool moved = list.empty() || list.back() != this;
+  if (moved) {
+    std::erase(list, this);
+    list.push_back(this);
+  }
   if (fWindowed) {
     auto* w = static_cast<TWinControl*>(this);
-    if (w->HandleAllocated()) SetWindowPos(w->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    if (w->HandleAllocated() && (moved || GetWindow(w->Handle(), GW_HWNDFIRST) != w->Handle()))
+      SetWindowPos(w->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   }
-  Invalidate();
+  if (moved) Invalidate();
 }
 
 void TControl::SendToBack() {
   if (!fParent) return;
   auto& list = fParent->fControls;
-  std::erase(list, this);
-  list.insert(list.begin(), this);
+  const bool moved = list.empty() || list.front() != this;
+  if (moved) {
+    std::erase(list, this);
+    list.insert(list.begin(), this);
+  }
   if (fWindowed) {
     auto* w = static_cast<TWinControl*>(this);
-    if (w->HandleAllocated()) SetWindowPos(w->Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    if (w->HandleAllocated() && (moved || GetWindow(w->Handle(), GW_HWNDLAST) != w->Handle()))
+      SetWindowPos(w->Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   }
-  Invalidate();
+  if (moved) Invalidate();
 }
 
 bool TControl::MouseCapture() { return GetCaptureControl() == this; }

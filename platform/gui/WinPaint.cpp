@@ -433,8 +433,8 @@ BOOL InvalidateRect(HWND wnd, const TRect* rect, BOOL erase) {
   TRect r = rect ? *rect : all;
   IntersectRect(r, r, all);
   if (r.IsEmpty()) return true;
-  if (s->needsPaint) UnionRect(s->update, s->update, r);
-  else s->update = r;
+  if (s->needsPaint) s->update.CombineRect(r, RGN_OR);
+  else s->update.SetRect(r);
   s->needsPaint = true;
   s->erase = s->erase || erase;
   UpdateWidgetOf(wnd, &r, false);
@@ -443,9 +443,16 @@ BOOL InvalidateRect(HWND wnd, const TRect* rect, BOOL erase) {
 
 BOOL InvalidateRgn(HWND wnd, HRGN rgn, BOOL erase) {
   if (!rgn) return InvalidateRect(wnd, nullptr, erase);
-  TRect box;
-  GetRgnBox(rgn, &box);
-  return InvalidateRect(wnd, &box, erase);
+  TWindowPaintState* s = WindowPaintState(wnd);
+  if (!s) return false;
+  const TRegionData r = gdi_detail::Combine(*rgn, gdi_detail::RectRegion(ClientBounds(wnd)), RGN_AND);
+  if (r.IsEmpty()) return true;
+  s->update = s->needsPaint ? gdi_detail::Combine(s->update, r, RGN_OR) : r;
+  s->needsPaint = true;
+  s->erase = s->erase || erase;
+  const TRect box = r.Box();
+  UpdateWidgetOf(wnd, &box, false);
+  return true;
 }
 
 BOOL ValidateRect(HWND wnd, const TRect* rect) {
@@ -455,18 +462,24 @@ BOOL ValidateRect(HWND wnd, const TRect* rect) {
     s->needsPaint = false;
     return true;
   }
-  TRect rest;
-  SubtractRect(rest, s->update, *rect);
-  s->update = rest;
-  if (rest.IsEmpty()) s->needsPaint = false;
+  s->update.CombineRect(*rect, RGN_DIFF);
+  if (s->update.IsEmpty()) s->needsPaint = false;
   return true;
 }
 
 BOOL GetUpdateRect(HWND wnd, TRect* rect, BOOL) {
   TWindowPaintState* s = WindowPaintState(wnd);
   if (!s) return false;
-  if (rect) *rect = s->needsPaint ? s->update : TRect();
+  if (rect) *rect = s->needsPaint ? s->update.Box() : TRect();
   return s->needsPaint && !s->update.IsEmpty();
+}
+
+int GetUpdateRgn(HWND wnd, HRGN rgn, BOOL) {
+  TWindowPaintState* s = WindowPaintState(wnd);
+  if (!s || !rgn) return ERROR_REGION;
+  *rgn = s->needsPaint ? s->update : TRegionData();
+  if (rgn->IsEmpty()) return NULLREGION;
+  return rgn->Bands().size() == 1 && rgn->Bands()[0].Spans.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 BOOL UpdateWindow(HWND wnd) {
@@ -521,8 +534,19 @@ int ScrollWindowEx(HWND wnd, int dx, int dy, const TRect* scroll, const TRect* c
   TRect area = scroll ? *scroll : all;
   IntersectRect(area, area, all);
   if (clip) IntersectRect(area, area, *clip);
-  // A pending update region moves with the pixels.
-  if (s->needsPaint) OffsetRect(s->update, dx, dy);
+  // What was due inside the area moves with the pixels; the rest stays due
+  // where it is.
+  if (s->needsPaint && !area.IsEmpty()) {
+    const TRegionData inside = gdi_detail::Combine(s->update, gdi_detail::RectRegion(area), RGN_AND);
+    if (!inside.IsEmpty()) {
+      TRegionData moved = inside;
+      moved.Offset(dx, dy);
+      s->update.CombineRect(area, RGN_DIFF);
+      s->update = gdi_detail::Combine(s->update, moved, RGN_OR);
+      s->update.CombineRect(all, RGN_AND);
+      if (s->update.IsEmpty()) s->needsPaint = false;
+    }
+  }
   // Only pixels the window shows move, and only onto what it shows: the rest
   // (what lay under a child or a sibling above, or came from there) is painted
   // anew; the strips the move leaves behind are the caller's, as always.
@@ -543,10 +567,17 @@ int ScrollWindowEx(HWND wnd, int dx, int dy, const TRect* scroll, const TRect* c
         // each row before it is overwritten.
         const TRect& to = targets.front();
         const std::size_t bytes = std::size_t(to.Width()) * 4;
-        for (int i = 0; i < to.Height(); ++i) {
-          const int y = dy > 0 ? to.Bottom - 1 - i : to.Top + i;
-          std::memmove(image.scanLine(y) + std::size_t(to.Left) * 4,
-                       image.constScanLine(y - dy) + std::size_t(to.Left - dx) * 4, bytes);
+        const qsizetype stride = image.bytesPerLine();
+        uchar* const bits = image.bits();
+        if (dx == 0 && to.Left == 0 && qsizetype(bytes) == stride) {
+          // Whole lines: one block.
+          std::memmove(bits + to.Top * stride, bits + (to.Top - dy) * stride, std::size_t(to.Height()) * bytes);
+        } else {
+          for (int i = 0; i < to.Height(); ++i) {
+            const int y = dy > 0 ? to.Bottom - 1 - i : to.Top + i;
+            std::memmove(bits + y * stride + std::size_t(to.Left) * 4, bits + (y - dy) * stride + std::size_t(to.Left - dx) * 4,
+                         bytes);
+          }
         }
       } else {
         const TRect from = live.Box();
@@ -626,7 +657,8 @@ HDC BeginPaint(HWND wnd, TPaintStruct& ps) {
   ps = TPaintStruct{};
   TWindowPaintState* s = WindowPaintState(wnd);
   if (!s) return nullptr;
-  ps.rcPaint = s->needsPaint ? s->update : TRect();
+  ps.rcPaint = s->needsPaint ? s->update.Box() : TRect();
+  const TRegionData due = s->needsPaint ? s->update : TRegionData();
   const bool erase = s->erase;
   s->needsPaint = false;
   s->erase = false;
@@ -634,8 +666,16 @@ HDC BeginPaint(HWND wnd, TPaintStruct& ps) {
   ++s->paintDepth;
   TWindowSurface surface;
   if (WindowSurface(wnd, false, surface)) ++surface.owner->surfacePaints;
-  if (ps.hdc && !gWindowDCs[ps.hdc].shared)
-    IntersectClipRect(ps.hdc, ps.rcPaint.Left, ps.rcPaint.Top, ps.rcPaint.Right, ps.rcPaint.Bottom);
+  if (ps.hdc && !gWindowDCs[ps.hdc].shared) {
+    // The paint draws on what is due only, not on the whole box around it.
+    if (due.Bands().size() > 1 || (!due.IsEmpty() && due.Bands()[0].Spans.size() > 1)) {
+      TGdiRegion clip;
+      clip = due;
+      ExtSelectClipRgn(ps.hdc, &clip, RGN_AND);
+    } else {
+      IntersectClipRect(ps.hdc, ps.rcPaint.Left, ps.rcPaint.Top, ps.rcPaint.Right, ps.rcPaint.Bottom);
+    }
+  }
   if (erase) ps.fErase = SendMessage(wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps.hdc), 0) == 0;
   return ps.hdc;
 }

@@ -52,7 +52,9 @@ struct TWindowPaintState {
   bool needsPaint = false;
   bool frameDirty = true;  // WM_NCPAINT is due before the next WM_PAINT
   bool erase = false;
-  TRect update;  // client coordinates; meaningful while needsPaint
+  // Client coordinates; meaningful while needsPaint. A region, not its box:
+  // two small places invalidated far apart repaint only themselves.
+  TRegionData update;
   int paintDepth = 0;
   int surfacePaints = 0;  // of a top-level window: paints open on its buffers, its children's included
   // Of a top-level window: where its client buffer is to show the button face

@@ -159,7 +159,7 @@ HWND CreateWindowEx(const TCreateWindowParams& params) {
   if (!W(h)) return nullptr;
   w->paint.needsPaint = true;
   w->paint.frameDirty = true;
-  w->paint.update = TRect(0, 0, w->client.Width(), w->client.Height());
+  w->paint.update.SetRect(TRect(0, 0, w->client.Width(), w->client.Height()));
   w->paint.erase = true;
   if (w->style & WS_VISIBLE) {
     w->style &= ~WS_VISIBLE;
@@ -536,7 +536,7 @@ BOOL ShowWindow(HWND wnd, int cmdShow) {
   } else {
     w->paint.needsPaint = true;
     w->paint.frameDirty = true;
-    w->paint.update = TRect(0, 0, w->client.Width(), w->client.Height());
+    w->paint.update.SetRect(TRect(0, 0, w->client.Width(), w->client.Height()));
     w->paint.erase = true;
     Expose(w);
     if (!w->child && cmdShow != SW_SHOWNOACTIVATE && cmdShow != SW_SHOWNA && Activates(w) &&
@@ -693,7 +693,7 @@ BOOL SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, UINT
   if (w->client.Width() != oldClient.Width() || w->client.Height() != oldClient.Height()) {
     w->paint.needsPaint = true;
     w->paint.frameDirty = true;
-    w->paint.update = TRect(0, 0, w->client.Width(), w->client.Height());
+    w->paint.update.SetRect(TRect(0, 0, w->client.Width(), w->client.Height()));
     w->paint.erase = true;
     // Children may show where the client area grew.
     if (w->client.Width() > oldClient.Width() || w->client.Height() > oldClient.Height())

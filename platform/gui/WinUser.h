@@ -479,6 +479,8 @@ BOOL RedrawWindow(HWND wnd, const TRect* rect, HRGN rgn, UINT flags);
 constexpr UINT PW_CLIENTONLY = 0x1;
 BOOL PrintWindow(HWND wnd, HDC dc, UINT flags);
 BOOL GetUpdateRect(HWND wnd, TRect* rect, BOOL erase);
+// The update region itself, in client coordinates; its kind (NULLREGION when nothing is due).
+int GetUpdateRgn(HWND wnd, HRGN rgn, BOOL erase);
 // Moves the client pixels and invalidates what was uncovered (and children with SW_SCROLLCHILDREN).
 int ScrollWindowEx(HWND wnd, int dx, int dy, const TRect* scroll, const TRect* clip, HRGN update,
                    TRect* updateRect, UINT flags);

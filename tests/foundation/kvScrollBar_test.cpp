@@ -449,3 +449,29 @@ TEST_F(kvScrollBarNativeTest, TheMinimumThumbLengthComesFromTheGripper) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(kvScrollBarMouseTest, ANewPositionRepaintsOnlyWhenTheThumbMoves) {
+  bar_->SetScrollParams(0, 1000000, 500000, 40);
+  const TRect thumb = bar_->ThumbRect();
+  bar_->Recorder.Parts.clear();
+  bar_->SetScrollParams(0, 1000000, 500001, 40);
+  EXPECT_EQ(bar_->Position(), 500001);
+  EXPECT_EQ(bar_->ThumbRect(), thumb);
+  EXPECT_TRUE(bar_->Recorder.Parts.empty()) << "a line of a long range leaves the picture as it was";
+  bar_->SetScrollParams(0, 1000000, 900000, 40);
+  EXPECT_NE(bar_->ThumbRect(), thumb);
+  EXPECT_FALSE(bar_->Recorder.Parts.empty());
+  bar_->Recorder.Parts.clear();
+  bar_->SetEnabled(false);
+  Application->ProcessMessages();
+  bar_->Recorder.Parts.clear();
+  bar_->SetScrollParams(0, 1000000, 900000, 40);
+  EXPECT_FALSE(bar_->Enabled()) << "an unchanged position leaves it disabled";
+  bar_->SetScrollParams(0, 1000000, 900001, 40);
+  EXPECT_TRUE(bar_->Enabled()) << "a new position enables the bar";
+  EXPECT_FALSE(bar_->Recorder.Parts.empty()) << "and shows its thumb again";
+}
+
+}  // namespace

@@ -310,6 +310,28 @@ TEST_F(TablePaintFixture, AFocusMoveRepaintsBothRowsWithTheirIndicatorCells) {
   EXPECT_EQ(cell, TRect(0, row(3).Top, row(3).Right, row(3).Bottom)) << "the whole row with its indicator cell";
 }
 
+// The focused row repaints where it now is, the rows uncovered below; the
+// rows between them keep their moved pixels.
+TEST_F(TablePaintFixture, ScrollingByARecordRepaintsTheFocusedRowAndTheUncoveredOnesOnly) {
+  Fill(40);
+  Layout();
+  view->DataController()->ChangeFocusedRowIndex(5);
+  const HWND site = view->GetSite()->Handle();
+  UpdateWindow(site);
+  view->TableController()->SetTopRecordIndex(1);
+  TkvGridRowsViewInfo* rows = Info()->RecordsViewInfo();
+  HRGN due = CreateRectRgn(0, 0, 0, 0);
+  GetUpdateRgn(site, due, false);
+  auto dueAt = [&](int ARow) {
+    const TRect r = rows->RowItems(ARow)->Bounds();
+    return PtInRegion(due, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2) != 0;
+  };
+  EXPECT_TRUE(dueAt(4)) << "the focused record, now the fifth row";
+  EXPECT_TRUE(dueAt(rows->VisibleCount() - 1)) << "the last whole row, uncovered";
+  for (int i = 6; i < rows->VisibleCount() - 3; ++i) EXPECT_FALSE(dueAt(i)) << "row " << i;
+  DeleteObject(due);
+}
+
 TEST_F(TablePaintFixture, TheNewItemRowShowsItsInfoTextOverAClearedRowAndItsCellsWithoutOne) {
   Fill(2);
   view->NewItemRow()->SetVisible(true);

@@ -434,3 +434,61 @@ TEST_F(WinTest, AMemosTextShowsOnlyWhereItsWindowShows) {
   Pump();
   EXPECT_EQ(dark(TRect(0, 0, Form->ClientWidth(), Form->ClientHeight())), 0) << "hidden with its parent";
 }
+
+// The update region is kept as a region: two places invalidated apart repaint
+// only themselves, a validated hole stays valid, and a scroll moves only what
+// was due inside its area.
+TEST_F(WinTest, PlacesInvalidatedApartRepaintOnlyThemselves) {
+  const COLORREF blue = RGB(0, 0, 255), red = RGB(255, 0, 0);
+  TProbe* probe = AddProbe(Form, "Probe", 10, 10, 100, 60);
+  probe->PaintColor = clBlue;
+  ShowForm();
+  const HWND wnd = probe->Handle();
+  probe->PaintColor = clRed;
+  const TRect top(0, 0, 20, 10), bottom(0, 40, 20, 50);
+  InvalidateRect(wnd, &top, false);
+  InvalidateRect(wnd, &bottom, false);
+  TRect box;
+  ASSERT_TRUE(GetUpdateRect(wnd, &box, false));
+  EXPECT_EQ(box, TRect(0, 0, 20, 50)) << "the update rectangle is the region's box";
+  HRGN due = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetUpdateRgn(wnd, due, false), COMPLEXREGION);
+  EXPECT_FALSE(PtInRegion(due, 5, 25));
+
+  const TRect hole(5, 2, 10, 8);  // inside the top place, touching none of its sides
+  ValidateRect(wnd, &hole);
+  GetUpdateRgn(wnd, due, false);
+  EXPECT_FALSE(PtInRegion(due, 6, 5));
+  EXPECT_TRUE(PtInRegion(due, 2, 5));
+
+  UpdateWindow(wnd);
+  EXPECT_EQ(PixelOf(wnd, 2, 5), red);
+  EXPECT_EQ(PixelOf(wnd, 5, 45), red);
+  EXPECT_EQ(PixelOf(wnd, 5, 25), blue) << "between the two places nothing was painted";
+  EXPECT_EQ(PixelOf(wnd, 6, 5), blue) << "nor in the validated hole";
+
+  // Due: the top place (outside the scrolled area) and the bottom one (inside).
+  InvalidateRect(wnd, &top, false);
+  InvalidateRect(wnd, &bottom, false);
+  const TRect area(0, 30, 100, 60);
+  ScrollWindowEx(wnd, 0, -10, &area, nullptr, nullptr, nullptr, 0);
+  EXPECT_EQ(GetUpdateRgn(wnd, due, false), COMPLEXREGION);
+  EXPECT_TRUE(PtInRegion(due, 5, 5)) << "what lay outside the area stays due where it is";
+  EXPECT_TRUE(PtInRegion(due, 5, 35)) << "what lay inside moves with the pixels";
+  EXPECT_FALSE(PtInRegion(due, 5, 45));
+  DeleteObject(due);
+}
+
+// Bringing a control to the front where it already is repaints nothing.
+TEST_F(WinTest, AControlBroughtWhereItIsRepaintsNothing) {
+  TProbe* below = AddProbe(Form, "Below", 10, 10, 60, 40);
+  TProbe* above = AddProbe(Form, "Above", 30, 20, 60, 40);
+  ShowForm();
+  TRect upd;
+  above->BringToFront();
+  EXPECT_FALSE(GetUpdateRect(above->Handle(), &upd, false));
+  below->SendToBack();
+  EXPECT_FALSE(GetUpdateRect(below->Handle(), &upd, false));
+  below->BringToFront();
+  EXPECT_TRUE(GetUpdateRect(below->Handle(), &upd, false)) << "raised: it shows what the other covered";
+}
