@@ -4,6 +4,7 @@
 #include "grid/kvGridCustomTableView.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "editors/more/kvEditDataRegisteredRepositoryItems.h"
 #include "editors/more/kvFilterControlDialog.h"
@@ -241,7 +242,16 @@ void TkvGridDataController::EndUpdateAll() {
 void TkvGridDataController::Loaded() {
   TkvDataController::Loaded();
   std::unique_ptr<TMemoryStream> data = std::move(fLoadedData);
+  std::unique_ptr<TMemoryStream> filter = std::move(fLoadedFilter);
+  const bool active = std::exchange(fLoadedFilterActive, false);
   if (data) LoadFromStream(data.get());
+  if (filter) {
+    // Read whole through the checked loader before the filter changes.
+    std::unique_ptr<TkvDataFilterCriteria> criteria(CreateFilter());
+    criteria->LoadFromStream(filter.get());
+    Filter()->AssignCriteria(criteria.get());
+  }
+  if (active) Filter()->SetActive(true);
 }
 
 namespace {
@@ -260,6 +270,22 @@ void TkvGridDataController::DefineProperties(TFiler* Filer) {
       },
       [this](TWriter* w) { w->WriteSet(SetNames(Options(), kDataControllerOptionNames)); },
       Options() != kvDefaultDataControllerOptions);
+  // The filter goes under the names its criteria give it as a nested object.
+  TkvDataFilterCriteria* filter = Filter();
+  Filer->DefineProperty(
+      "Filter.Active", [this](TReader* r) { fLoadedFilterActive = r->ReadBoolean(); },
+      [filter](TWriter* w) { w->WriteBoolean(filter->Active()); }, filter->Active());
+  Filer->DefineBinaryProperty(
+      "Filter.Criteria",
+      [this](TStream* AStream) {
+        auto criteria = std::make_unique<TMemoryStream>();
+        const Int64 size = AStream->Size() - AStream->Position();
+        // A copy of 0 bytes would take the whole stream.
+        if (size > 0) criteria->CopyFrom(AStream, size);
+        criteria->SetPosition(0);
+        fLoadedFilter = std::move(criteria);
+      },
+      [filter](TStream* AStream) { filter->SaveToStream(AStream); }, filter->HasStoredData());
   Filer->DefineBinaryProperty(
       "Data", [this](TStream* AStream) { ReadData(AStream); }, [this](TStream* AStream) { WriteData(AStream); },
       GetRecordCount() > 0);

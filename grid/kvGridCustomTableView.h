@@ -138,6 +138,10 @@ class TkvGridDataController : public TkvDataController {
   void WriteData(TStream* AStream);
 
   std::unique_ptr<TMemoryStream> fLoadedData;
+  // The filter a form holds waits for Loaded too: its conditions name the
+  // view's items, which the form reads after the controller.
+  std::unique_ptr<TMemoryStream> fLoadedFilter;
+  bool fLoadedFilterActive = false;
 };
 
 // ===========================================================================

@@ -85,7 +85,7 @@ TEST_F(DataFixture, RecordsStoredWithTheFormReturnAtLoaded) {
   Structure(target);
   TCapturingFiler filer;
   target.Define(filer);
-  EXPECT_EQ(filer.names, std::vector<String>{"Data"});
+  EXPECT_EQ(filer.names, (std::vector<String>{"Filter.Criteria", "Data"}));
   EXPECT_FALSE(filer.hasData);
   TMemoryStream stream;
   stream.WriteBuffer(bytes.data(), Int64(bytes.size()));

@@ -1558,11 +1558,15 @@ TEST(TableViewForm, StylesSheetsAndSummariesGoWithTheFormByNameWhateverTheReadin
   summary->SetOptions({soNullIgnore, soMultipleSelectedRecords});
   EXPECT_FALSE(Contains(WrittenForm(form), "DataController.Options")) << "the default options are not stored";
   view->DataController()->SetOptions({dcoCaseInsensitive, dcoSaveExpanding, dcoImmediatePost});
+  EXPECT_FALSE(Contains(WrittenForm(form), "DataController.Filter")) << "no filter, nothing written";
+  view->DataController()->Filter()->AddItem(nullptr, view->Columns(1), coEqual, Variant("b"), "b");
+  view->DataController()->Filter()->SetActive(true);
 
   const TBytes bytes = WrittenForm(form);
   for (const char* name : {"Styles.Header", "Styles.StyleSheet", "Styles.Content", "Styles.Footer",
                            "DataController.Summary.FooterSummaryItems", "DataController.Summary.Options",
-                           "DataController.Options",
+                           "DataController.Options", "DataController.Filter.Active",
+                           "DataController.Filter.Criteria",
                            "DataController.Summary.DefaultGroupSummaryItems.Separator"})
     EXPECT_TRUE(Contains(bytes, name)) << name;
   const String indicator = String(1, char(16)) + "Styles.Indicator";
@@ -1614,6 +1618,13 @@ TEST(TableViewForm, StylesSheetsAndSummariesGoWithTheFormByNameWhateverTheReadin
   EXPECT_EQ(readSummary->Options(), (TkvSummaryOptions{soNullIgnore, soMultipleSelectedRecords}));
   EXPECT_EQ(read->DataController()->Options(),
             (TkvDataControllerOptions{dcoCaseInsensitive, dcoSaveExpanding, dcoImmediatePost}));
+  String filterText, readFilterText;
+  view->DataController()->Filter()->GetFilterText(filterText);
+  read->DataController()->Filter()->GetFilterText(readFilterText);
+  EXPECT_FALSE(filterText.empty());
+  EXPECT_EQ(readFilterText, filterText) << "its condition names the column read after the controller";
+  EXPECT_TRUE(read->DataController()->Filter()->Active());
+  ASSERT_EQ(read->DataController()->Filter()->Root()->GetCount(), 1);
   EXPECT_EQ(WrittenForm(again), bytes) << "a form read back writes the same bytes";
 }
 
