@@ -436,6 +436,16 @@ TEST_F(ServicesFixture, TheFilterBuilderListsTheFilterableItemsByNameWithoutAFie
   EXPECT_EQ(link->FilterCriteria(), Filter());
   EXPECT_EQ(link->ItemProperties(0), name->CurrentProperties());
   EXPECT_EQ(link->ItemValueType(0), TkvStringValueType::StaticClass());
+
+  // Only items that may be filtered are listed, by their place in that list.
+  note->DataBinding()->SetValueTypeClass(TkvFloatValueType::StaticClass());
+  name->Options()->SetFiltering(false);
+  ASSERT_EQ(link->ItemCount(), 1);
+  EXPECT_EQ(link->ItemLinkAt(0), note);
+  link->ItemStreamName(0, text);
+  EXPECT_EQ(text, "Note");
+  EXPECT_EQ(link->ItemValueType(0), TkvFloatValueType::StaticClass());
+  EXPECT_EQ(link->ItemProperties(0), note->CurrentProperties());
 }
 
 }  // namespace
