@@ -263,7 +263,20 @@ void TkvCustomGridCellViewInfo::ShowPopup() {
   TkvCustomGridPopup* popup = GetPopup();
   if (!popup || popup->Visible()) return;
   OwnPopup(popup);
-  popup->Popup();
+  TWeakRef<TkvCustomGridCellViewInfo> alive(this);
+  TWeakRef<TkvCustomGridPopup> opening(popup);
+  try {
+    popup->Popup();
+  } catch (...) {
+    // A popup that could not open leaves the cell as it was before the
+    // press: owning nothing and not pressed, so that the next press tries again.
+    if (alive && opening && !opening->Visible()) {
+      opening->ReleaseOwner(this, false);
+      fOwnedPopup.Reset();
+      SetState(gcsNormal);
+    }
+    throw;
+  }
 }
 
 bool TkvCustomGridCellViewInfo::PopupHasNoOwner() {

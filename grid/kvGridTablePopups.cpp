@@ -315,6 +315,8 @@ void TkvCustomGridCustomizationPopup::CreateCheckListBox() {
   fCheckListBox->GetStyleHot()->SetBorderStyle(TkvContainerBorderStyle::cbsNone);
   fCheckListBox->SetParentFont(true);
   fCheckListBox->SetParent(this);
+  fCheckListBox->SetOnClick(TNotifyEvent(this, &TkvCustomGridCustomizationPopup::CheckListBoxClick));
+  fCheckListBox->SetOnMouseDown(TMouseEvent(this, &TkvCustomGridCustomizationPopup::CheckListBoxMouseDown));
   fCheckListBox->SetOnClickCheck(TkvClickCheckEvent(this, &TkvCustomGridCustomizationPopup::CheckListBoxClickCheck));
   fCheckListBox->SetOnKeyDown(TKeyEvent(this, &TkvCustomGridCustomizationPopup::CheckListBoxKeyDown));
   fCheckListBox->SetOnStartDrag(TStartDragEvent(this, &TkvCustomGridCustomizationPopup::CheckListBoxStartDrag));
@@ -428,6 +430,10 @@ void TkvCustomGridCustomizationPopup::CheckListBoxClickCheck(TObject*, Integer A
                                                              TkvCheckBoxState ANewState) {
   CheckItem(AIndex, ANewState == TkvCheckBoxState::cbsChecked);
 }
+
+void TkvCustomGridCustomizationPopup::CheckListBoxClick(TObject*) {}
+
+void TkvCustomGridCustomizationPopup::CheckListBoxMouseDown(TObject*, TMouseButton, TShiftState, int, int) {}
 
 void TkvCustomGridCustomizationPopup::CheckListBoxKeyDown(TObject*, Word& Key, TShiftState) {
   if (Key != VK_ESCAPE) return;

@@ -166,6 +166,9 @@ class TkvCustomGridCustomizationPopup : public TkvCustomGridPopup {
   void CheckListBoxDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept);
   void CheckListBoxDragDrop(TObject* Sender, TObject* Source, int X, int Y);
   void CheckListBoxEndDrag(TObject* Sender, TObject* Target, int X, int Y);
+  // A click and a press on the check list; nothing here, for descendants.
+  virtual void CheckListBoxClick(TObject* Sender);
+  virtual void CheckListBoxMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
  protected:
   virtual void CreateCheckListBox();

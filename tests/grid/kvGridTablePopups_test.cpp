@@ -2,7 +2,9 @@
 // list made from the item's values, single choice closing and filtering,
 // both multi-selection modes with the history entries they leave, the
 // "Apply Filter" button applying what was checked before the list closed,
-// and separators drawn as two lines without a check box.
+// and separators drawn as two lines without a check box; the quick
+// customization's list, its drop marks and its descendants' events; a filter
+// popup whose values cannot be read leaving its button as before the press.
 #include "grid/kvGridTablePopups.h"
 
 #include <gtest/gtest.h>
@@ -423,6 +425,106 @@ TEST_F(CustomizationPopupFixture, DroppedEntriesGoBeforeOrAfterTheEntryByItsHalf
   EXPECT_EQ(Order(), order);
 }
 
+// A quick customization of a descendant's own, told of the clicks and
+// presses on its list.
+class TToldCustomizationPopup : public TkvCustomGridItemsCustomizationPopup {
+ public:
+  using TkvCustomGridItemsCustomizationPopup::TkvCustomGridItemsCustomizationPopup;
+  std::vector<TObject*> clicks;
+  std::vector<TPoint> presses;
+  void CheckListBoxClick(TObject* Sender) override { clicks.push_back(Sender); }
+  void CheckListBoxMouseDown(TObject*, TMouseButton AButton, TShiftState, int X, int Y) override {
+    if (AButton == mbLeft) presses.push_back(TPoint(X, Y));
+  }
+};
+
+TEST_F(CustomizationPopupFixture, ADescendantIsToldOfTheClicksAndPressesOnItsList) {
+  auto* told = new TToldCustomizationPopup(view);
+  told->SetModalMode(false);
+  told->SetPopupOwner(&owner);
+  told->Popup();
+  Application->ProcessMessages();
+  ASSERT_TRUE(told->Visible());
+  TkvCheckListBox* list = told->CheckListBox();
+  TkvCustomInnerCheckListBox* inner = list->InnerCheckListBox();
+  // On the text of the third entry, away from its check.
+  const TRect r = inner->ItemRect(2);
+  const TPoint at(r.Right - 4, (r.Top + r.Bottom) / 2);
+  const TPoint screen = inner->ClientToScreen(at);
+  InputMouseMove(screen);
+  InputMouseButton(screen, TInputButton::Left, true);
+  Application->ProcessMessages();
+  InputMouseButton(screen, TInputButton::Left, false);
+  Application->ProcessMessages();
+  EXPECT_EQ(told->presses, std::vector<TPoint>{TPoint(at.X + inner->Left(), at.Y + inner->Top())})
+      << "in the check list's coordinates";
+  EXPECT_EQ(told->clicks, std::vector<TObject*>{list});
+  EXPECT_EQ(list->ItemIndex(), 2);
+  EXPECT_TRUE(items[2]->Visible()) << "a click beside the check changes nothing";
+  told->ClosePopup();
+}
+
+TEST_F(CustomizationPopupFixture, TheDropMarksStandInsideTheListAtTheDropIndexAndGoWithoutARepaint) {
+  for (TTestItem* each : items) each->SetCaption("Spalte " + each->Name());
+  OpenQuick();
+  ASSERT_TRUE(quick->Visible());
+  TkvCustomInnerCheckListBox* inner = List()->InnerCheckListBox();
+  ASSERT_EQ(List()->Columns(), 0);
+  const int width = inner->ClientWidth();
+  // Named pixels of both arrows at the top edge of entry AIndex: the
+  // right-pointing one moved in from the left edge by its width + 1 (its
+  // box x 1 to 9), the left-pointing one in from the right edge (x width - 11
+  // to width - 3), both 11 high around that edge.
+  struct Mark {
+    int x;
+    bool fill;  // inside the arrow, else its outline
+  };
+  const Mark marks[] = {
+      {2, true},           // the right-pointing arrow's shaft
+      {6, true},           // its head
+      {1, false},          // its shaft's left end
+      {9, false},          // its tip
+      {width - 4, true},   // the left-pointing arrow's shaft
+      {width - 8, true},   // its head
+      {width - 3, false},  // its shaft's right end
+      {width - 11, false}, // its tip
+  };
+  auto edge = [&](int AIndex) { return inner->ItemRect(AIndex).Top; };
+  HDC dc = GetDC(inner->Handle());
+  auto pixels = [&](int AIndex) {
+    std::vector<COLORREF> values;
+    for (const Mark& m : marks) values.push_back(GetPixel(dc, m.x, edge(AIndex)));
+    return values;
+  };
+  Application->ProcessMessages();
+  const std::vector<COLORREF> plain3 = pixels(3), plain6 = pixels(6);
+  // A pixel far from the marks: a repaint of the whole list would take it.
+  const TPoint far(width / 2, (inner->ItemRect(12).Top + inner->ItemRect(12).Bottom) / 2);
+  SetPixel(dc, far.X, far.Y, ColorToRGB(clFuchsia));
+  auto dragOver = [&](int AEntry, TDragState AState = dsDragMove) {
+    const TPoint p = In(AEntry, false);
+    bool accept = false;
+    quick->CheckListBoxDragOver(List(), nullptr, p.X, p.Y, AState, accept);
+  };
+
+  dragOver(3);
+  ASSERT_EQ(quick->DropIndex(), 3);
+  for (const Mark& m : marks)
+    EXPECT_EQ(GetPixel(dc, m.x, edge(3)), ColorToRGB(m.fill ? clLime : clBlack)) << "x " << m.x;
+
+  dragOver(6);
+  ASSERT_EQ(quick->DropIndex(), 6);
+  EXPECT_EQ(pixels(3), plain3) << "the marks left entry 3 as it was";
+  for (const Mark& m : marks)
+    EXPECT_EQ(GetPixel(dc, m.x, edge(6)), ColorToRGB(m.fill ? clLime : clBlack)) << "x " << m.x;
+
+  dragOver(6, dsDragLeave);
+  EXPECT_EQ(quick->DropIndex(), -1);
+  EXPECT_EQ(pixels(6), plain6);
+  EXPECT_EQ(GetPixel(dc, far.X, far.Y), ColorToRGB(clFuchsia)) << "only the marks' places were painted again";
+  ReleaseDC(inner->Handle(), dc);
+}
+
 struct FitCase {
   const char* name;
   int rowsBelow;   // rows of the work area below the owner (a few pixels more)
@@ -624,6 +726,57 @@ TEST_F(PopupHookupFixture, TheFilterButtonDropsTheFilterPopupOfItsColumnDown) {
   EXPECT_EQ(view->DataController()->GetFilteredRecordCount(), 2);
   Application->ProcessMessages();
   EXPECT_EQ(FilterButton(0)->State(), gcsNormal);
+}
+
+TEST_F(PopupHookupFixture, AFilterPopupWhoseValuesCannotBeReadEndsTheHourglassAndLeavesNothingOpen) {
+  view->OptionsView()->SetShowItemFilterButtons(sfbAlways);
+  view->Filtering()->ItemPopup()->SetMultiSelect(false);
+  FillNames();
+  TkvGridFilterPopup* popup = Controller()->GetFilterPopup();
+  popup->SetModalMode(false);
+  bool fails = true;
+  TCursor whileReading = crDefault;
+  name->SetOnGetFilterValues(TkvGridGetFilterValuesEvent::Function(
+      [&](TkvCustomGridTableItem*, TkvFilterValueList*) {
+        whileReading = Screen->Cursor();
+        if (fails) throw Exception("Die Werte sind nicht lesbar");
+      },
+      &fails));
+  std::vector<String> reports;
+  Application->SetOnException(TExceptionEvent::Function(
+      [&reports](TObject*, const Exception& E) { reports.push_back(E.Message()); }, &reports));
+  const TCursor before = Screen->Cursor();
+  // A user's press: the error reaches the event loop, which reports it.
+  auto pressAndRelease = [&] {
+    const TRect r = FilterButton(0)->Bounds();
+    const LPARAM at = MAKELPARAM((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    HWND site = view->GetSite()->Handle();
+    SendMessage(site, WM_MOUSEMOVE, 0, at);
+    SendMessage(site, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    Application->ProcessMessages();
+    SendMessage(site, WM_LBUTTONUP, 0, at);
+    Application->ProcessMessages();
+  };
+  pressAndRelease();
+  EXPECT_EQ(whileReading, crHourGlass) << "the values are read under the hourglass";
+  EXPECT_EQ(Screen->Cursor(), before) << "and the cursor is back";
+  EXPECT_EQ(reports, std::vector<String>{"Die Werte sind nicht lesbar"});
+  EXPECT_FALSE(popup->Visible());
+  EXPECT_EQ(OpenPopupCount(), 0);
+  EXPECT_EQ(popup->PopupOwner(), nullptr) << "no button holds a popup that never opened";
+  EXPECT_EQ(FilterButton(0)->State(), gcsNormal) << "the filter button is not left pressed";
+  EXPECT_EQ(GetCapture(), nullptr);
+
+  // Once the values can be read, the same button opens the popup.
+  fails = false;
+  reports.clear();
+  pressAndRelease();
+  EXPECT_TRUE(reports.empty());
+  ASSERT_TRUE(popup->Visible());
+  EXPECT_EQ(popup->Item(), name);
+  EXPECT_GE(popup->ListBox()->GetItems()->IndexOf("b"), 0);
+  popup->ClosePopup();
+  Application->SetOnException(nullptr);
 }
 
 TEST_F(PopupHookupFixture, TheIndicatorHeaderDropsTheQuickCustomizationDownOnlyUnderQuickCustomization) {
