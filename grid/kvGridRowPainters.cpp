@@ -223,6 +223,17 @@ void TkvGridMasterDataRowPainter::PaintExpandButtonCell() {
   cell->Paint(Canvas());
 }
 
+void TkvGridExpandButtonCellPainter::DrawBorder(TkvBorder ABorder) {
+  TkvCustomGridCellPainter::DrawBorder(ABorder);
+  if (ABorder != bRight) return;
+  // The line runs along the details only; above it, beside the data part,
+  // neither the content nor the line would cover the column.
+  TRect line;
+  ViewInfo()->GetBorderBounds(bRight, line);
+  const TRect beside(line.Left, ViewInfo()->Bounds().Top, line.Right, line.Top);
+  if (!beside.IsEmpty()) DrawBackgroundRect(beside);
+}
+
 // ---------------------------------------------------------------------------
 // Data cells
 // ---------------------------------------------------------------------------

@@ -135,6 +135,8 @@ class TkvGridExpandButtonCellPainter : public TkvCustomGridCellPainter {
   DECLARE_CLASS(TkvGridExpandButtonCellPainter, TkvCustomGridCellPainter)
  public:
   using TkvCustomGridCellPainter::TkvCustomGridCellPainter;
+  // The right border's column beside the data part takes the background.
+  void DrawBorder(TkvBorder ABorder) override;
 };
 
 // Paints every row: the filter row, the new item row, then the rows shown.

@@ -29,10 +29,12 @@ struct GridFormFixture : ::testing::Test {
 
   void TearDown() override { delete form; }
 
+  // A grid of the test's own kind where it must answer differently.
+  template <class TGrid = TkvGrid>
   void MakeGrid(int AFormWidth, int AFormHeight, const TRect& AGridBounds) {
     form = new TForm(nullptr);
     form->SetBounds(0, 0, AFormWidth, AFormHeight);
-    grid = new TkvGrid(form);
+    grid = new TGrid(form);
     grid->SetParent(form);
     grid->SetBounds(AGridBounds.Left, AGridBounds.Top, AGridBounds.Width(), AGridBounds.Height());
   }

@@ -18,14 +18,14 @@ namespace gridtest {
 
 // A table view with a text column "Name" 100 wide and a text column "Note"
 // 50 wide on a shown form, its records area sized as a test asks.
-template <class TView = TkvGridTableView>
+template <class TView = TkvGridTableView, class TGrid = TkvGrid>
 struct TableLayoutFixture : GridFormFixture {
   TView* view = nullptr;
   TkvGridColumn* name = nullptr;
   TkvGridColumn* note = nullptr;
 
   void SetUp() override {
-    MakeGrid(600, 500, TRect(0, 0, 400, 300));
+    MakeGrid<TGrid>(600, 500, TRect(0, 0, 400, 300));
     view = NewComponent<TView>(static_cast<TkvControl*>(grid), false);
     // A view kind of the test's lays itself out through its own view info.
     if constexpr (!std::is_same_v<TView, TkvGridTableView>) view->CreateViewInfo();

@@ -1,7 +1,10 @@
 // The table view's painter on the recording device: the parts in their
 // order, the rows' grid lines gathered into one poly-polyline drawn after
 // every cell, and a paint that fails leaving the clip and the gathered
-// lines as they were.
+// lines as they were. On a raster bitmap, through a look and feel that
+// draws every element flat: master rows with their expand buttons, their
+// column and their details, the footer and the group footers, the header
+// areas, the indicator and the rows' indents and lines, each at named pixels.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "foundation/kvLookAndFeelPainters.h"
 #include "grid/kvGridRows.h"
 #include "platform/gui/Gdi.h"
 #include "tests/grid/GridTestPaint.h"
@@ -356,6 +360,156 @@ TEST_F(TablePaintFixture, TheNewItemRowShowsItsInfoTextOverAClearedRowAndItsCell
     EXPECT_EQ(textDrawn, !infoText.empty());
     EXPECT_EQ(rowCleared, !infoText.empty());
     EXPECT_EQ(cellPainted, infoText.empty());
+  }
+}
+
+// ---------------------------------------------------------------------------
+// On a raster bitmap, every element of the look and feel drawn flat
+// ---------------------------------------------------------------------------
+
+// The standard look's sizes; each element it draws is filled with a colour
+// of its own, so that a pixel tells which element lies there.
+constexpr TColor kButtonFace = clYellow;
+constexpr TColor kButtonSign = clNavy;
+
+class TFlatLookPainter : public TkvStandardLookAndFeelPainter {
+ public:
+  // A face with a bar across; the bar's upright too while collapsed.
+  void PaintExpandButton(TkvCanvas* ACanvas, const TRect& R, bool AExpanded, TColor) const override {
+    ACanvas->FillColor(R, kButtonFace);
+    const TPoint middle((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+    ACanvas->FillColor(TRect(R.Left + 2, middle.Y, R.Right - 2, middle.Y + 1), kButtonSign);
+    if (!AExpanded) ACanvas->FillColor(TRect(middle.X, R.Top + 2, middle.X + 1, R.Bottom - 2), kButtonSign);
+  }
+};
+
+TkvLookAndFeelPainterClass FlatLookPainter() {
+  static const TFlatLookPainter painter;
+  return &painter;
+}
+
+class TFlatLookGrid : public TkvGrid {
+ public:
+  using TkvGrid::TkvGrid;
+  TkvLookAndFeelPainterClass GetPainter() override { return FlatLookPainter(); }
+};
+
+struct FlatPaintFixture : TableLayoutFixture<TkvGridTableView, TFlatLookGrid> {
+  TBitmap bitmap;
+  void PaintView() { gridtest::PaintSite(view->GetSite(), bitmap); }
+  TColorRef PixelAt(int X, int Y) { return gridtest::PixelAt(bitmap, X, Y); }
+  TColorRef PixelAt(const TPoint& P) { return PixelAt(P.X, P.Y); }
+  TColorRef GridLine() const { return ColorToRGB(Info()->GridLineColor()); }
+};
+
+// Four master records of a view whose level has one detail level, each
+// with three detail records.
+struct MasterPaintFixture : FlatPaintFixture {
+  TkvGridTableView* detail = nullptr;
+  void SetUp() override {
+    FlatPaintFixture::SetUp();
+    detail = NewComponent<TkvGridTableView>(static_cast<TkvControl*>(grid), false);
+    auto* child = new TkvGridLevel(form);
+    child->SetParentComponent(level);
+    child->SetGridView(detail);
+    detail->CreateColumn();
+    Fill(4);
+    for (int r = 0; r < 4; ++r) view->DataController()->GetDetailDataController(r, 0)->SetRecordCount(3);
+    view->OptionsView()->SetDataRowHeight(20);
+  }
+  TkvGridMasterDataRow* MasterRecord(int AIndex) {
+    return static_cast<TkvGridMasterDataRow*>(static_cast<TkvGridViewData*>(view->ViewData())->GetRecord(AIndex));
+  }
+  TkvGridMasterDataRowViewInfo* MasterRow(int AIndex) {
+    return dynamic_cast<TkvGridMasterDataRowViewInfo*>(Rows()->RowItems(AIndex));
+  }
+};
+
+// A collapsed row shows a plus, an expanded one a minus, each centred in
+// the data part at the row's indent; the column under the button keeps
+// its right grid line for the details, and beside the data part it is
+// background; the left detail tabs stop above the row's bottom line, which
+// runs on under them. Without horizontal lines neither line is drawn.
+TEST_F(MasterPaintFixture, AMasterRowPaintsItsButtonItsColumnAndTheLineUnderItsLeftTabs) {
+  level->Options()->SetDetailTabsPosition(dtpLeft);
+  MasterRecord(1)->Expand(false);
+  struct Case {
+    TkvGridLines lines;
+    bool horz, vert;
+  };
+  const Case cases[] = {
+      {glBoth, true, true}, {glHorizontal, true, false}, {glVertical, false, true}, {glNone, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "grid lines " << c.lines);
+    view->OptionsView()->SetGridLines(c.lines);
+    Layout();
+    PaintView();
+    const TColorRef window = ColorToRGB(clWindow), face = ColorToRGB(kButtonFace), sign = ColorToRGB(kButtonSign);
+    TkvGridMasterDataRowViewInfo* collapsed = MasterRow(0);
+    TkvGridMasterDataRowViewInfo* expanded = MasterRow(1);
+    ASSERT_TRUE(collapsed && expanded);
+    ASSERT_NE(expanded->DetailsSite(), nullptr);
+
+    // The buttons: a plus and a minus, 3 pixels in, centred in the data part.
+    for (TkvGridMasterDataRowViewInfo* row : {collapsed, expanded}) {
+      const TRect button = row->ExpandButtonBounds();
+      const int size = FlatLookPainter()->ExpandButtonSize();
+      EXPECT_EQ(button, TRect(3, row->Bounds().Top + (20 - size) / 2, 3 + size, row->Bounds().Top + (20 + size) / 2));
+      const TPoint middle((button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2);
+      EXPECT_EQ(PixelAt(middle), sign) << "the bar";
+      EXPECT_EQ(PixelAt(middle.X, button.Top + 3), row == collapsed ? sign : face) << "the upright of a plus only";
+      EXPECT_EQ(PixelAt(button.Left - 1, middle.Y), window) << "the row's background round it";
+    }
+
+    // The column under the button, the data part one indent further right.
+    const TRect column = expanded->ExpandButtonCell()->Bounds();
+    const TRect row = expanded->Bounds();
+    const int dataBottom = row.Top + expanded->GetDataPartHeight();
+    EXPECT_EQ(column, TRect(row.Left, row.Top, row.Left + Info()->LevelIndent(), row.Bottom));
+    EXPECT_EQ(expanded->Cells(0)->Bounds().Left, column.Right);
+    const TColorRef horz = c.horz ? GridLine() : window, vert = c.vert ? GridLine() : window;
+    EXPECT_EQ(PixelAt(column.Right - 1, row.Top + 2), window) << "beside the data part: background";
+    EXPECT_EQ(PixelAt(column.Right - 1, dataBottom - 2), window);
+    EXPECT_EQ(PixelAt(column.Right - 1, dataBottom - 1), horz) << "the line starts at the data part's bottom line";
+    EXPECT_EQ(PixelAt(column.Right - 1, (dataBottom + row.Bottom) / 2), horz) << "and runs along the details";
+    EXPECT_EQ(PixelAt(column.Left + 1, (dataBottom + row.Bottom) / 2), window) << "the column's own background";
+    EXPECT_EQ(PixelAt(column.Left + 1, row.Bottom - 1), horz) << "its bottom line";
+    EXPECT_EQ(PixelAt(column.Left + 1, collapsed->Bounds().Bottom - 1), horz) << "a collapsed row's bottom line";
+    EXPECT_EQ(PixelAt(collapsed->ExpandButtonCell()->Bounds().Right - 1, collapsed->Bounds().Top + 2), window)
+        << "no upright line while collapsed";
+    const TRect cell = expanded->Cells(0)->Bounds();
+    EXPECT_EQ(PixelAt(cell.Right - 1, cell.Top + 2), vert) << "the data cell's right line";
+    EXPECT_EQ(PixelAt(cell.Left + 2, cell.Bottom - 1), horz) << "its bottom line";
+
+    // The left tabs and the line under them.
+    TkvGridDetailsSiteViewInfo* site = expanded->DetailsSite();
+    ASSERT_TRUE(site->HasTabs());
+    const TRect tabs = site->TabsViewInfo()->Bounds();
+    EXPECT_EQ(tabs.Left, column.Right);
+    EXPECT_EQ(tabs.Bottom, site->Bounds().Bottom - (c.horz ? 1 : 0)) << "room for the line";
+    EXPECT_EQ(site->TabsViewInfo()->TabControl()->BoundsRect(), tabs);
+    if (c.horz) {
+      for (int x : {tabs.Left, (tabs.Left + tabs.Right) / 2, tabs.Right - 1})
+        EXPECT_EQ(PixelAt(x, tabs.Bottom), GridLine()) << "under the tabs at " << x;
+    }
+    EXPECT_NE(PixelAt(tabs.Left + 1, tabs.Bottom - 1), ColorToRGB(clFuchsia)) << "the tabs paint themselves";
+    // The site painted alone, without the details area under it: the line
+    // is the tabs' own, and the clip is as it was.
+    TBitmap alone;
+    alone.SetPixelFormat(pf32bit);
+    alone.SetSize(bitmap.Width(), bitmap.Height());
+    alone.Canvas()->Brush()->SetColor(clFuchsia);
+    alone.Canvas()->FillRect(TRect(0, 0, alone.Width(), alone.Height()));
+    {
+      TkvCanvas canvas(alone.Canvas());
+      std::unique_ptr<TkvRegion> before(canvas.CopyClipRegion());
+      site->PaintSite(&canvas);
+      std::unique_ptr<TkvRegion> after(canvas.CopyClipRegion());
+      EXPECT_TRUE(after->IsEqual(before.get()));
+    }
+    EXPECT_EQ(gridtest::PixelAt(alone, tabs.Left + 1, site->Bounds().Bottom - 1),
+              c.horz ? GridLine() : ColorToRGB(clFuchsia))
+        << "the line under the tabs, drawn by them";
   }
 }
 
