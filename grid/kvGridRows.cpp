@@ -649,6 +649,9 @@ void TkvGridMasterDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int 
   TkvGridDataRowViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
   fExpandButtonCell->Calculate(TkvGridDataRowViewInfo::GetContentLeft(), Bounds().Top);
   if (!fDetailsSite) return;
+  // The tabs show their accelerators while the row is focused: a row
+  // calculated anew after a focus change tells them.
+  fDetailsSite->PrepareTabs();
   const int left = fExpandButtonCell->Bounds().Right, top = Bounds().Top + GetDataPartHeight();
   TkvCustomGridView* detail = fDetailsSite->HasActiveGridView() ? fDetailsSite->GetActiveGridView() : nullptr;
   const bool parked = detail && detail->GetSite() && detail->GetSite()->Left() == kvHiddenSiteLeft;
@@ -662,6 +665,11 @@ TkvCustomGridHitTest* TkvGridMasterDataRowViewInfo::GetHitTest(const TPoint& P) 
   if (fDetailsSite && fDetailsSite->Bounds().Contains(P))
     if (TkvCustomGridHitTest* hitTest = fDetailsSite->GetSiteHitTest(P)) return hitTest;
   return TkvGridDataRowViewInfo::GetHitTest(P);
+}
+
+// The tab selected rebuilds the rows: nothing of this row is touched after.
+bool TkvGridMasterDataRowViewInfo::ProcessDialogChar(Word ACharCode) {
+  return fDetailsSite && fDetailsSite->ProcessSiteDialogChar(ACharCode);
 }
 
 void TkvGridMasterDataRowViewInfo::SetDetailsSiteVisible(bool AVisible) {

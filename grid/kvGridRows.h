@@ -311,6 +311,8 @@ class TkvGridMasterDataRowViewInfo : public TkvGridDataRowViewInfo {
   void GetExpandButtonBounds(TRect& R) override;
   TkvCustomGridHitTest* GetHitTest(const TPoint& P) override;
   TkvCustomGridCellPainterClass GetPainterClass() override;
+  // Alt and a letter selects the details' tab of that accelerator.
+  bool ProcessDialogChar(Word ACharCode) override;
   // The detail view's site follows the row's.
   void SetDetailsSiteVisible(bool AVisible);
 

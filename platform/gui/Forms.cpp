@@ -421,10 +421,6 @@ void TCustomForm::ShowingChanged() {
 
 TModalResult TCustomForm::ShowModal() {
   if (Visible() || !Enabled() || fModal) throw EInvalidOperation("Cannot make a visible window modal");
-  if (HWND cap = GetCapture()) {
-    SendMessage(cap, WM_CANCELMODE);
-    ReleaseCapture();
-  }
   Application->ModalStarted();
   HWND previous = GetActiveWindow();
   // Every other form is disabled while this one runs, as the platform's task windows are.
@@ -972,17 +968,32 @@ void TApplication::ShowException(const Exception& E) {
 }
 
 int TApplication::MessageBox(const String& Text, const String& Caption, int Flags) {
-  CancelHint();
-  return DialogPresenter().MessageBox(Text, Caption, static_cast<UINT>(Flags));
+  ModalStarted();
+  int result = 0;
+  try {
+    result = DialogPresenter().MessageBox(Text, Caption, static_cast<UINT>(Flags));
+  } catch (...) {
+    ModalFinished();
+    throw;
+  }
+  ModalFinished();
+  return result;
 }
 
 bool TApplication::Active() const { return IsAppActive(); }
 
 String TApplication::ExeName() const { return ParamStr0(); }
 
+// A modal window takes the mouse: a mode that holds it (a press, a drag) is
+// cancelled first, as the system does when a dialog or a message box comes
+// up, so that an error shown in the middle of a press leaves nothing captured.
 void TApplication::ModalStarted() {
   ++fModalLevel;
   CancelHint();
+  if (HWND cap = GetCapture()) {
+    SendMessage(cap, WM_CANCELMODE);
+    ReleaseCapture();
+  }
 }
 
 void TApplication::ModalFinished() { --fModalLevel; }

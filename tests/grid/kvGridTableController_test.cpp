@@ -1164,6 +1164,74 @@ TEST_F(TableControllerMouse, ARowsEdgeDraggedSizesTheDataRows) {
 
 // A handler that frees the grid when a column was sized or its header
 // pressed ends the mouse's call with nothing of the view touched.
+// While a cell is edited a click on the navigator leaves the focus in the
+// edit control; a click on a cell, or on the navigator with nothing edited,
+// focuses the site.
+TEST_F(TableControllerMouse, AClickOnTheNavigatorLeavesTheFocusInTheEditControl) {
+  for (int i = 0; i < view->ColumnCount(); ++i) view->Columns(i)->SetWidth(200);
+  view->OptionsView()->SetNavigator(true);
+  Layout();
+  const TRect navigator = Info()->NavigatorArea();
+  ASSERT_FALSE(navigator.IsEmpty());
+  const TPoint onNavigator(navigator.Left + 1, navigator.Bottom - 2);
+  ASSERT_EQ(Info()->GetHitTestAt(onNavigator.X, onNavigator.Y)->GetHitTestCode(), kvghtNavigator);
+  TkvCustomGridRecordViewInfo* row = Info()->RecordsViewInfo()->Items(1);
+  const TPoint onCell(row->Bounds().Left + 250, row->Bounds().Top + 3);
+  EXPECT_TRUE(Controller()->ClickFocusesAt(onNavigator.X, onNavigator.Y)) << "nothing edited";
+  Controller()->SetFocusedRecordIndex(1);
+  view->SetFocusedItem(view->VisibleItems(0));
+  Controller()->EditingController()->ShowEdit(nullptr);
+  Application->ProcessMessages();
+  TkvCustomEdit* edit = Controller()->EditingController()->Edit();
+  ASSERT_NE(edit, nullptr);
+  ASSERT_TRUE(edit->IsFocused());
+  EXPECT_FALSE(Controller()->ClickFocusesAt(onNavigator.X, onNavigator.Y));
+  EXPECT_TRUE(Controller()->ClickFocusesAt(onCell.X, onCell.Y));
+  Mouse(WM_LBUTTONDOWN, onNavigator);
+  Mouse(WM_LBUTTONUP, onNavigator, 0);
+  Application->ProcessMessages();
+  EXPECT_TRUE(Controller()->EditingController()->IsEditing());
+  EXPECT_TRUE(edit->IsFocused()) << "the press on the navigator kept the focus";
+}
+
+// A press whose cell handling raises still selects; the error reaches the
+// user as every error of the message loop does, and nothing stays captured
+// or pressed.
+TEST_F(TableControllerMouse, APressWhoseCellHandlingRaisesLeavesNothingCapturedOrPressed) {
+  view->OptionsSelection()->SetMultiSelect(true);
+  view->OptionsBehavior()->SetPullFocusing(true);
+  Controller()->SetFocusedRecordIndex(0);
+  view->DataController()->ClearSelection();
+  view->SetOnFocusedRecordChanged(TkvGridFocusedRecordChangedEvent::Function(
+      [](TkvCustomGridTableView*, TkvCustomGridRecord*, TkvCustomGridRecord*, bool) {
+        throw Exception("Kein Wechsel");
+      },
+      this));
+  presenter.ClearRequests();
+  TkvCustomGridRecordViewInfo* row = Info()->RecordsViewInfo()->Items(2);
+  const TPoint p(row->Bounds().Left + 150, row->Bounds().Top + 3);
+  const TPoint s = Site()->ClientToScreen(p);
+  SetCursorPos(s.X, s.Y);
+  PostMessage(Site()->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
+  Application->ProcessMessages();
+  ASSERT_EQ(presenter.Requests().size(), 1u);
+  EXPECT_EQ(presenter.Requests()[0].Text, "Kein Wechsel.");
+  EXPECT_EQ(Focused(), "2");
+  EXPECT_EQ(view->DataController()->GetSelectedCount(), 1);
+  EXPECT_TRUE(view->DataController()->IsRowSelected(2)) << "the selection part ran";
+  EXPECT_EQ(GetCapture(), HWND(nullptr));
+  EXPECT_FALSE(Controller()->PullFocusingActive());
+  EXPECT_EQ(Controller()->PressedCell(), nullptr);
+  for (int i = 0; i < Info()->RecordsViewInfo()->Count(); ++i)
+    EXPECT_NE(Info()->RecordsViewInfo()->Items(i)->State(), gcsPressed) << i;
+  // Moving the mouse afterwards drags no focus along.
+  view->SetOnFocusedRecordChanged(TkvGridFocusedRecordChangedEvent());
+  TkvCustomGridRecordViewInfo* below = Info()->RecordsViewInfo()->Items(4);
+  Mouse(WM_MOUSEMOVE, TPoint(p.X, below->Bounds().Top + 3), 0);
+  Application->ProcessMessages();
+  EXPECT_EQ(Focused(), "2");
+}
+
 TEST_F(TableControllerMouse, AHandlerFreeingTheGridEndsTheMousesCall) {
   const TRect cell = HeaderCell(0);
   const TPoint edge(cell.Right - 1, (cell.Top + cell.Bottom) / 2);
@@ -1653,6 +1721,88 @@ namespace {
 
 // A drag resting on a tab of a master row's details makes that tab's level
 // the row's active detail after the grid's drag-opening wait.
+// A detail taking the focus focuses its master row in the master, which
+// neither takes the focus back nor scrolls.
+TEST_F(MasterDetailFocus, AFocusedDetailFocusesItsMasterRowAndKeepsTheFocus) {
+  master->DataController()->GetDetailDataController(2, 0)->SetRecordCount(3);
+  Row(2)->Expand(false);
+  Application->ProcessMessages();
+  MasterController()->SetFocusedRecordIndex(0);
+  master->GetSite()->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_EQ(grid->FocusedView(), master);
+  TkvGridTableView* detail = Detail(2);
+  ASSERT_NE(detail, nullptr);
+  detail->SetFocused(true);
+  Application->ProcessMessages();
+  EXPECT_EQ(grid->FocusedView(), detail);
+  EXPECT_EQ(master->DataController()->GetFocusedRowIndex(), 2);
+  EXPECT_EQ(MasterController()->TopRecordIndex(), 0);
+  EXPECT_TRUE(MasterController()->FocusRecordFlag()) << "set again after the master row took the focus";
+}
+
+// Alt and a letter reaches the detail tabs of the focused master row, from
+// the master view and from the detail shown in that row.
+TEST_F(MasterDetailFocus, AltAndALetterSelectsTheFocusedMasterRowsDetailTab) {
+  level->Options()->SetDetailTabsPosition(dtpTop);
+  level->Items(0)->SetCaption("&Posten");
+  secondLevel->SetCaption("&Zahlungen");
+  master->DataController()->GetDetailDataController(2, 0)->SetRecordCount(2);
+  master->DataController()->GetDetailDataController(2, 1)->SetRecordCount(2);
+  Row(2)->Expand(false);
+  MasterController()->SetFocusedRecordIndex(2);
+  master->GetSite()->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_EQ(Row(2)->ActiveDetailIndex(), 0);
+  // The tabs of the focused row show their accelerators.
+  auto tabs = [this]() -> TkvGridLevelTabControl* {
+    auto* rowInfo = dynamic_cast<TkvGridMasterDataRowViewInfo*>(Row(2)->ViewInfo());
+    if (!rowInfo || !rowInfo->DetailsSite() || !rowInfo->DetailsSite()->TabsViewInfo()) return nullptr;
+    return rowInfo->DetailsSite()->TabsViewInfo()->TabControl();
+  };
+  ASSERT_NE(tabs(), nullptr);
+  EXPECT_EQ(tabs()->Tabs()->GetTab(1)->Caption(), "&Zahlungen");
+  struct Step {
+    const char* name;
+    bool fromDetail;
+    char letter;
+    bool taken;
+    int activeDetail;
+  } steps[] = {
+      {"no tab has X", false, 'x', false, 0},
+      {"Z selects the second tab", false, 'z', true, 1},
+      {"P the first again", false, 'p', true, 0},
+      {"the detail hands Z to its master row", true, 'z', true, 1},
+      {"and a letter of no tab", true, 'x', false, 1},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    TkvCustomGridView* sender = s.fromDetail ? Row(2)->ActiveDetailView() : master;
+    ASSERT_NE(sender, nullptr);
+    if (s.fromDetail) sender->SetFocused(true);
+    Application->ProcessMessages();
+    EXPECT_EQ(sender->Controller()->ProcessDialogChar(Word(s.letter)), s.taken);
+    Application->ProcessMessages();
+    EXPECT_EQ(Row(2)->ActiveDetailIndex(), s.activeDetail);
+  }
+  // Through the site's message, the character taken goes no further.
+  master->GetSite()->SetFocus();
+  Application->ProcessMessages();
+  TMessage message{CN_SYSCHAR, 'p', 0, 0};
+  master->GetSite()->WindowProc(message);
+  EXPECT_EQ(message.Msg, 0u);
+  Application->ProcessMessages();
+  EXPECT_EQ(Row(2)->ActiveDetailIndex(), 0);
+  // Another master row's details are not reached.
+  MasterController()->SetFocusedRecordIndex(3);
+  Application->ProcessMessages();
+  EXPECT_FALSE(master->Controller()->ProcessDialogChar('z'));
+  EXPECT_EQ(Row(2)->ActiveDetailIndex(), 0);
+  ASSERT_NE(tabs(), nullptr);
+  EXPECT_FALSE(tabs()->HotkeyCaptions()) << "the row left by the focus shows plain captions";
+  EXPECT_EQ(tabs()->Tabs()->GetTab(1)->Caption(), "Zahlungen");
+}
+
 TEST_F(MasterDetailFocus, ADragRestingOnAMasterRowsDetailTabOpensIt) {
   level->Options()->SetDetailTabsPosition(dtpTop);
   master->OptionsBehavior()->SetDragOpening(true);

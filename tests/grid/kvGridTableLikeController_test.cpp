@@ -310,6 +310,9 @@ TEST_F(TableControllerFixture, DeletingAsksAndDeletesExactlyWhatIsMeant) {
 
 TEST_F(TableControllerFixture, TwoSelectedRowsOfAGroupedViewDeleteExactlyTheirRecords) {
   Fill({"x", "y", "x", "y"});
+  // The second item tells the records apart.
+  Data()->SetValueTypeClass(1, TkvStringValueType::StaticClass());
+  for (int r = 0; r < 4; ++r) Data()->SetValue(r, 1, Variant(IntToStr(r)));
   Data()->Groups()->ChangeGrouping(0, 0);
   Data()->Refresh();
   Data()->Groups()->FullExpand();
@@ -322,14 +325,16 @@ TEST_F(TableControllerFixture, TwoSelectedRowsOfAGroupedViewDeleteExactlyTheirRe
   Data()->ClearSelection();
   Data()->SelectRow(2, true);
   Data()->SelectRow(4, true);
-  const int kept = Data()->GetRowInfo(1).RecordIndex;
+  presenter.ClearRequests();
   presenter.Answer(IDOK);
   Press(VK_DELETE);
+  ASSERT_EQ(presenter.Requests().size(), 1u);
+  EXPECT_EQ(presenter.Requests()[0].Text, "Delete all selected records?");
+  EXPECT_EQ(presenter.Requests()[0].Caption, "Confirm");
   EXPECT_EQ(Data()->GetRecordCount(), 2);
   std::vector<String> remaining;
-  for (int r = 0; r < Data()->GetRecordCount(); ++r) remaining.push_back(Data()->GetValue(r, 0).AsString());
-  EXPECT_EQ(remaining, (std::vector<String>{"x", "y"}));
-  (void)kept;
+  for (int r = 0; r < Data()->GetRecordCount(); ++r) remaining.push_back(Data()->GetValue(r, 1).AsString());
+  EXPECT_EQ(remaining, (std::vector<String>{"0", "3"})) << "x(2) and y(1) went";
 }
 
 TEST_F(TableControllerFixture, MouseSelection) {
@@ -437,6 +442,60 @@ TEST_F(TableControllerClock, DraggingOverTheTopRecordScrollsUpEvery20Ms) {
   EXPECT_EQ(Controller()->DragScrollDirection(), kvgsdDown);
   Controller()->EndDrag(nullptr, bottom.X, bottom.Y);
   EXPECT_EQ(Controller()->DragScrollTimer(), nullptr);
+}
+
+// Something dragged over the records: DragHighlighting marks the record
+// under the pointer until the drag leaves or ends; DragFocusing focuses it
+// while dragging over (dfDragOver) or where it is dropped (dfDragDrop).
+TEST_F(TableControllerFixture, DraggingOverTheRecordsHighlightsAndFocusesThemAsTheOptionsSay) {
+  FillCount(10);
+  struct Case {
+    const char* name;
+    bool highlighting;
+    TkvGridDragFocusing focusing;
+    int focusedOverRow2, focusedOverRow3, focusedAfterDrop;
+  } cases[] = {
+      {"neither", false, dfNone, 0, 0, 0},
+      {"highlighting only", true, dfNone, 0, 0, 0},
+      {"focusing while dragging over", false, dfDragOver, 2, 3, 3},
+      {"focusing where it is dropped", true, dfDragDrop, 0, 0, 5},
+  };
+  auto highlighted = [this]() -> int {
+    TkvCustomGridRecord* record = Controller()->DragHighlightedRecord();
+    return record ? record->Index() : -1;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view->OptionsBehavior()->SetDragHighlighting(c.highlighting);
+    view->OptionsBehavior()->SetDragFocusing(c.focusing);
+    FocusGrid();
+    Focus(0, 0);
+    bool accept = false;
+    const TPoint row2 = RowPoint(2), row3 = RowPoint(3), row5 = RowPoint(5);
+    Controller()->DragOver(nullptr, row2.X, row2.Y, dsDragEnter, accept);
+    EXPECT_EQ(highlighted(), c.highlighting ? 2 : -1);
+    EXPECT_EQ(view->TableViewData()->GetRecord(2)->IsDragTarget(), c.highlighting) << "drawn as the target";
+    EXPECT_EQ(FocusedRow(), c.focusedOverRow2);
+    Controller()->DragOver(nullptr, row3.X, row3.Y, dsDragMove, accept);
+    EXPECT_EQ(highlighted(), c.highlighting ? 3 : -1);
+    EXPECT_FALSE(view->TableViewData()->GetRecord(2)->IsDragTarget());
+    EXPECT_EQ(FocusedRow(), c.focusedOverRow3);
+    // Below the records nothing is highlighted.
+    TRect content;
+    Info()->RecordsViewInfo()->GetContentBounds(content);
+    Controller()->DragOver(nullptr, row3.X, content.Bottom + 5, dsDragMove, accept);
+    EXPECT_EQ(highlighted(), -1);
+    Controller()->DragOver(nullptr, row3.X, row3.Y, dsDragMove, accept);
+    Controller()->DragOver(nullptr, row3.X, row3.Y, dsDragLeave, accept);
+    EXPECT_EQ(highlighted(), -1) << "the drag left the view";
+    EXPECT_EQ(FocusedRow(), c.focusedOverRow3) << "leaving focuses nothing";
+    Controller()->DragOver(nullptr, row5.X, row5.Y, dsDragEnter, accept);
+    Controller()->DragOver(nullptr, row3.X, row3.Y, dsDragMove, accept);
+    Controller()->DragDrop(nullptr, row5.X, row5.Y);
+    Controller()->EndDrag(nullptr, row5.X, row5.Y);
+    EXPECT_EQ(highlighted(), -1) << "the drag ended";
+    EXPECT_EQ(FocusedRow(), c.focusedAfterDrop);
+  }
 }
 
 // A handler that frees the view in the middle of an entry point: the entry

@@ -1,6 +1,7 @@
 // Cancel mode: a press elsewhere tells the form's active control CM_CANCELMODE
 // with the pressed control, and a capture holder hears WM_CANCELMODE and loses
-// the capture when a modal form starts or its window is disabled.
+// the capture when a modal form, a message box or a message dialog starts,
+// or when its window is disabled.
 #include "WinTestSupport.h"
 
 namespace {
@@ -63,6 +64,26 @@ TEST_F(CancelModeTest, ModalStartCancelsTheCaptureHolder) {
   EXPECT_FALSE(a->MouseCapture());
   Release(ScreenOf(a, 5, 5));
   EXPECT_EQ(std::count(a->Log.begin(), a->Log.end(), "Click"), 0);  // the press was cancelled
+}
+
+// An error shown in the middle of a press leaves nothing captured.
+TEST_F(CancelModeTest, AMessageBoxOrDialogCancelsTheCaptureHolder) {
+  TCancelProbe* a = Add("A", 10);
+  ShowForm();
+  for (const bool box : {true, false}) {
+    SCOPED_TRACE(box ? "message box" : "message dialog");
+    Hold(a);
+    Presenter.Answer(box ? IDOK : mrOk);
+    if (box)
+      Application->MessageBox("Fehler", "Korvada", MB_OK);
+    else
+      MessageDlg("Fehler", mtError, TMsgDlgButtons{mbOK}, 0);
+    ASSERT_FALSE(a->Log.empty());
+    EXPECT_EQ(a->Log.front(), "WM_CANCELMODE");
+    EXPECT_EQ(GetCapture(), nullptr);
+    Release(ScreenOf(a, 5, 5));
+    EXPECT_EQ(std::count(a->Log.begin(), a->Log.end(), "Click"), 0);
+  }
 }
 
 TEST_F(CancelModeTest, DisablingTheCaptureHolderCancelsBeforeItIsDisabled) {
