@@ -1,15 +1,21 @@
 // The filter box: where it stands among the view's parts, its height, text
-// and buttons as its settings and the filter say, the clicks of its close
-// and activate buttons, the text as a link to the history (hot and
-// underlined only while the history has entries, pressing it presses the
-// drop-down button) and the place of the history under the text.
+// and buttons as its settings and the filter say, the clicks of its close,
+// activate and customize buttons (the filter builder run through the
+// scripted presenter), the buttons drawn by each look and feel in each mouse
+// state, the text as a link to the history (hot and underlined only while
+// the history has entries, pressing it presses the drop-down button) and
+// the place of the history under the text.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <memory>
 
+#include "editors/kvFilterControlUtils.h"
+#include "editors/more/kvFilterControl.h"
+#include "editors/more/kvFilterControlDialog.h"
 #include "platform/gui/Graphics.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/editors/more/ModalSteps.h"
 #include "tests/grid/GridTestPaint.h"
 #include "tests/grid/GridTestTableLayout.h"
 
@@ -201,6 +207,57 @@ TEST_F(FilterBoxFixture, TheActivateButtonSwitchesTheFilterAndKeepsItsConditions
   EXPECT_TRUE(StreamsEqual(&before, &after));
 }
 
+// "Customize..." runs the view's filter builder modally: a filter built there
+// and confirmed becomes the view's filter, switched on and entered into the
+// history; a cancelled dialog changes nothing.
+TEST_F(FilterBoxFixture, TheCustomizeButtonRunsTheFilterBuilderWhoseConfirmedFilterIsApplied) {
+  const char* names[] = {"Anna", "Bert", "Anna"};
+  TkvCustomDataController* data = view->DataController();
+  for (int r = 0; r < 3; ++r) data->SetValue(r, 0, Variant(names[r]));
+  view->FilterBox()->SetVisible(fvAlways);
+  Layout();
+  TModalStepsPresenter presenter;
+  SetDialogPresenter(&presenter);
+  presenter.Run({[](TCustomForm* AForm) {
+    auto* dialog = dynamic_cast<TfmFilterControlDialog*>(AForm);
+    ASSERT_NE(dialog, nullptr) << "the filter builder";
+    // Name = Anna, typed into the builder.
+    TkvCustomFilterControl* control = dialog->FilterControl;
+    control->AddCondition(nullptr);
+    auto* condition = static_cast<TkvConditionViewInfo*>(control->FocusedRow());
+    condition->SetItem(0);
+    condition->Operator = boEquals;
+    condition->AdjustValues(false);
+    ASSERT_GT(condition->Values.ValueCount(), 0);
+    condition->Values.ValueAt(0)->Value = Variant("Anna");
+    condition->Values.ValueAt(0)->ValueText = "Anna";
+    dialog->btOk->Click();
+  }});
+  Click(Centre(Button(kCustomize)->Bounds()));
+  Application->ProcessMessages();
+  EXPECT_EQ(presenter.Done(), 1u) << "the click ran the dialog";
+  TkvFilterCriteriaItemList* root = Filter()->Root();
+  ASSERT_EQ(root->Count(), 1);
+  auto* condition = static_cast<TkvFilterCriteriaItem*>(root->Items(0));
+  EXPECT_EQ(condition->GetItemLink(), name);
+  EXPECT_EQ(condition->Value().AsString(), "Anna");
+  EXPECT_TRUE(Filter()->Active());
+  EXPECT_EQ(data->GetFilteredRecordCount(), 2) << "the view is filtered by it";
+  EXPECT_EQ(view->Filtering()->MRUItems()->Count(), 1) << "and it entered the history";
+  String text;
+  Box()->GetText(text);
+  EXPECT_NE(text.find("Anna"), String::npos) << text;
+
+  presenter.Run({[](TCustomForm* AForm) { AForm->SetModalResult(mrCancel); }});
+  Click(Centre(Button(kCustomize)->Bounds()));
+  Application->ProcessMessages();
+  EXPECT_EQ(presenter.Done(), 1u);
+  EXPECT_EQ(Filter()->Root()->Count(), 1) << "cancelled: the filter stays";
+  EXPECT_EQ(data->GetFilteredRecordCount(), 2);
+  EXPECT_EQ(view->Filtering()->MRUItems()->Count(), 1);
+  SetDialogPresenter(nullptr);
+}
+
 // Rows of the text rectangle (and the two below it) in which nearly every
 // pixel differs from the strip's background: a line under the text.
 int LineRows(TBitmap& ABitmap, const TRect& AText, TColor ABackground) {
@@ -214,7 +271,7 @@ int LineRows(TBitmap& ABitmap, const TRect& AText, TColor ABackground) {
   return rows;
 }
 
-TEST_F(FilterBoxFixture, TheTextIsAHotLinkToTheHistoryUnderlinedOnlyWhileHot) {
+TEST_F(FilterBoxFixture, TheTextIsAHotLinkToTheHistoryUnderlinedOnlyWhileHotOrPressed) {
   view->FilterBox()->SetVisible(fvAlways);
   SetFilter("A");
   Layout();
@@ -238,6 +295,21 @@ TEST_F(FilterBoxFixture, TheTextIsAHotLinkToTheHistoryUnderlinedOnlyWhileHot) {
   EXPECT_GE(LineRows(shot, TextRect(), background), 1) << "underlined";
   Hover(TPoint(Box()->Bounds().Right - 1, Box()->Bounds().Top + 1));
   EXPECT_EQ(Box()->State(), gcsNormal) << "off the text";
+  gridtest::PaintSite(view->GetSite(), shot);
+  EXPECT_EQ(LineRows(shot, TextRect(), background), 0) << "not underlined once the mouse left";
+
+  // Pressed, with the history open under it, the text stays underlined.
+  TkvGridFilterMRUItemsPopup* history = view->TableController()->GetFilterMRUItemsPopup();
+  history->SetModalMode(false);
+  Hover(Centre(TextRect()));
+  Press(Centre(TextRect()));
+  ASSERT_EQ(Box()->State(), gcsPressed);
+  gridtest::PaintSite(view->GetSite(), shot);
+  EXPECT_GE(LineRows(shot, TextRect(), background), 1) << "underlined while pressed";
+  history->ClosePopup();
+  Hover(TPoint(Box()->Bounds().Right - 1, Box()->Bounds().Top + 1));
+  gridtest::PaintSite(view->GetSite(), shot);
+  EXPECT_EQ(LineRows(shot, TextRect(), background), 0) << "the underline goes with the history";
 }
 
 TEST_F(FilterBoxFixture, PressingTheTextPressesTheDropDownButtonAndTheHistoryStandsUnderTheText) {
@@ -264,6 +336,96 @@ TEST_F(FilterBoxFixture, PressingTheTextPressesTheDropDownButtonAndTheHistorySta
       << "the popup's frame and its entries' padding left of the text";
   EXPECT_EQ(owner.Top, dropDown->Bounds().Top);
   EXPECT_EQ(owner.Right, dropDown->Bounds().Right);
+}
+
+// The buttons in the state the mouse gives them, drawn by the look and feel:
+// within each button's bounds the site shows exactly the look-and-feel
+// painter's drawing of that button in that state, over the box's own paint.
+TEST_F(FilterBoxFixture, TheButtonsAreDrawnAsTheLookAndFeelDrawsThemNormalHotAndPressed) {
+  view->FilterBox()->SetVisible(fvAlways);
+  AddHistory("B");
+  SetFilter("A");
+  TkvGridFilterMRUItemsPopup* history = view->TableController()->GetFilterMRUItemsPopup();
+  history->SetModalMode(false);
+  // Named pixels the states are told by: the frame's top-left corner (0, 0)
+  // and the face inside the frame (2, 2).
+  enum Face { kHotFace = -1, kPressedFace = -2 };
+  struct Named {
+    TkvLookAndFeelKind kind;
+    int button;
+    TkvGridCellState state;
+    int dx, dy;
+    TColor color;  // or the look and feel's hot or pressed face
+  } const named[] = {
+      {lfStandard, kClose, gcsNormal, 0, 0, clBtnHighlight},
+      {lfStandard, kClose, gcsPressed, 0, 0, clBlack},
+      {lfStandard, kCustomize, gcsHot, 0, 0, clBtnHighlight},
+      {lfStandard, kCustomize, gcsPressed, 0, 0, clBlack},
+      {lfStandard, kDropDown, gcsNormal, 0, 0, clBtnHighlight},
+      {lfStandard, kDropDown, gcsPressed, 0, 0, clBtnShadow},
+      {lfStandard, kDropDown, gcsPressed, 2, 2, clBtnFace},
+      {lfUltraFlat, kClose, gcsNormal, 2, 2, clBtnFace},
+      {lfUltraFlat, kClose, gcsHot, 2, 2, TColor(kHotFace)},
+      {lfUltraFlat, kClose, gcsPressed, 2, 2, TColor(kPressedFace)},
+      {lfUltraFlat, kCustomize, gcsHot, 2, 2, TColor(kHotFace)},
+      {lfUltraFlat, kDropDown, gcsPressed, 2, 2, TColor(kPressedFace)},
+  };
+  const TkvButtonState buttonStates[] = {kvbsNormal, kvbsHot, kvbsPressed};
+  const char* buttonNames[] = {"close", "activate", "customize", "drop-down"};
+  const char* kindNames[] = {"flat", "standard", "ultra-flat"};
+  const char* stateNames[] = {"normal", "hot", "pressed"};
+  for (TkvLookAndFeelKind kind : {lfStandard, lfFlat, lfUltraFlat}) {
+    grid->LookAndFeel()->SetKind(kind);
+    for (int index : {kClose, kActivate, kCustomize, kDropDown})
+      for (TkvGridCellState state : {gcsNormal, gcsHot, gcsPressed}) {
+        SCOPED_TRACE(std::string(kindNames[kind]) + ", " + buttonNames[index] + ", " + stateNames[state]);
+        Layout();
+        const TPoint away = Centre(RowsContent());
+        Hover(away);
+        const TPoint at = Centre(Button(index)->Bounds());
+        if (state != gcsNormal) Hover(at);
+        if (state == gcsPressed) Press(at);
+        TkvCustomGridFilterButtonViewInfo* button = Button(index);
+        ASSERT_EQ(button->State(), state);
+        const TRect r = button->Bounds();
+        TBitmap shot;
+        gridtest::PaintSite(view->GetSite(), shot);
+        // The painter's drawing of the button over the site's own picture.
+        TBitmap expected;
+        gridtest::PaintSite(view->GetSite(), expected);
+        TkvCanvas canvas(expected.Canvas());
+        const TkvButtonState drawn = buttonStates[state];
+        TkvLookAndFeelPainterClass painter = Painter();
+        switch (index) {
+          case kClose: painter->PaintFilterCloseButton(&canvas, r, drawn); break;
+          case kActivate: painter->PaintFilterActivateButton(&canvas, r, drawn, Filter()->Active()); break;
+          case kCustomize:
+            canvas.SetFont(button->Params().Font);
+            painter->PaintButton(&canvas, r, "Customize...", drawn, true, clDefault, clDefault);
+            break;
+          default: painter->PaintFilterDropDownButton(&canvas, r, drawn, false); break;
+        }
+        int differing = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+          for (int x = r.Left; x < r.Right; ++x)
+            differing += gridtest::PixelAt(shot, x, y) != gridtest::PixelAt(expected, x, y);
+        EXPECT_EQ(differing, 0) << "pixels unlike the look and feel's drawing";
+        for (const Named& n : named) {
+          if (n.kind != kind || n.button != index || n.state != state) continue;
+          const TColor color = n.color == TColor(kHotFace)       ? painter->ButtonFaceColor(kvbsHot)
+                               : n.color == TColor(kPressedFace) ? painter->ButtonFaceColor(kvbsPressed)
+                                                                 : n.color;
+          EXPECT_EQ(gridtest::PixelAt(shot, r.Left + n.dx, r.Top + n.dy), ColorToRGB(color))
+              << "at (" << n.dx << ", " << n.dy << ")";
+        }
+        // Let go elsewhere: no click.
+        Hover(away);
+        Release(away);
+        if (history->Visible()) history->ClosePopup();
+        Application->ProcessMessages();
+      }
+  }
+  grid->LookAndFeel()->SetKind(kvDefaultLookAndFeelKind);
 }
 
 struct FilterBoxHistoryFixture : FilterBoxFixture {

@@ -167,7 +167,7 @@ TEST_F(FilterPopupFixture, TheApplyButtonAppliesTheChecksMadeBeforeTheListCloses
   popup->ListBox()->DoAction(IndexOf("b"));
   EXPECT_TRUE(button->Enabled());
   EXPECT_TRUE(Conditions().empty()) << "checks wait for the button";
-  popup->ApplyButtonClick(button);
+  button->Click();
   EXPECT_FALSE(popup->Visible());
   EXPECT_EQ(Conditions(), (std::vector<String>{"a", "b"}));
   EXPECT_EQ(History(), 1);
