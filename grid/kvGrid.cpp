@@ -331,6 +331,10 @@ TkvCanvas* TkvGridTopDetailsSiteViewInfo::GetSiteCanvas() { return fGrid->Painte
 
 TWinControl* TkvGridTopDetailsSiteViewInfo::GetSiteContainer() { return fGrid; }
 
+TkvCustomGridDesignController* TkvGridTopDetailsSiteViewInfo::GetSiteDesignController() {
+  return fGrid->Controller() ? fGrid->Controller()->DesignController() : nullptr;
+}
+
 int TkvGridTopDetailsSiteViewInfo::GetMaxSiteHeight() {
   TRect r;
   fGrid->GetClientBounds(r);

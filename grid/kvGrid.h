@@ -208,6 +208,8 @@ class TkvGridTopDetailsSiteViewInfo : public TkvCustomGridDetailsSiteViewInfo {
 
   TkvCanvas* GetSiteCanvas() override;
   TWinControl* GetSiteContainer() override;
+  // The grid's.
+  TkvCustomGridDesignController* GetSiteDesignController() override;
   TkvCustomGridRecord* GetMasterRecord() override { return nullptr; }
   int GetMaxSiteHeight() override;
   int GetMaxSiteWidth() override;

@@ -88,10 +88,16 @@ bool TkvGridDataController::CanSelectRow(int ARowIndex) {
 }
 
 String TkvGridDataController::GetDisplayText(int ARecordIndex, int AItemIndex) const {
-  String text = TkvDataController::GetDisplayText(ARecordIndex, AItemIndex);
   TkvCustomGridTableView* view = GetTableView();
-  if (view && AItemIndex >= 0 && AItemIndex < view->ItemCount())
-    view->Items(AItemIndex)->DoGetDataText(ARecordIndex, text);
+  TkvCustomGridTableItem* item =
+      view && AItemIndex >= 0 && AItemIndex < view->ItemCount() ? view->Items(AItemIndex) : nullptr;
+  TkvCustomGridTableViewData* data = item ? view->TableViewData() : nullptr;
+  // The text the item's editor shows for the value, unless that depends on
+  // the focus: then the editor is handed the controller's own text.
+  String text;
+  if (!data || !data->GetItemDisplayText(ARecordIndex, AItemIndex, 0, false, text))
+    text = TkvDataController::GetDisplayText(ARecordIndex, AItemIndex);
+  if (item) item->DoGetDataText(ARecordIndex, text);
   return text;
 }
 

@@ -99,7 +99,9 @@ class TkvGridDataController : public TkvDataController {
   TCollectionItemClass GetSummaryGroupItemLinkClass() const override;
   // The view's OnCanSelectRecord with the row's record.
   bool CanSelectRow(int ARowIndex) override;
-  // The item may change the text (OnGetDataText).
+  // The view data's text of the value when the item's editor shows one that
+  // does not depend on the focus, else the controller's own; then the item's
+  // OnGetDataText may change it.
   String GetDisplayText(int ARecordIndex, int AItemIndex) const override;
   // The view puts the item into editing; AEditable: it is edited now.
   bool GetItemIsEditable(int AItemIndex, bool& AEditable) const override;
@@ -311,6 +313,8 @@ class TkvCustomGridTableViewData : public TkvCustomGridViewData {
   TkvCustomGridRecord* EditingRecord() const { return fEditingRecord; }
   // Exists exactly while HasNewItemRow.
   TkvCustomGridRecord* NewItemRecord() const { return fNewItemRecord.get(); }
+  // The table-like view.
+  TkvCustomGridView* GetRecordsView() const override { return GridView(); }
 
   virtual TkvCustomGridRecord* GetRecordOfKind(int AKind, int AIndex);
   virtual TkvCustomGridRecordClass GetRecordClass(const TkvRowInfo& ARecordInfo) = 0;

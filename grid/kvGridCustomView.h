@@ -393,6 +393,9 @@ class TkvCustomGridViewData : public TkvGridViewHandler {
   virtual TkvSortingBySummaryEngineClass GetSortingBySummaryEngineClass() const;
   // The data controller has no rows.
   virtual bool IsEmpty() const;
+  // The view whose records this view data makes; none for a view without
+  // records.
+  virtual TkvCustomGridView* GetRecordsView() const { return nullptr; }
 };
 
 // ---------------------------------------------------------------------------

@@ -309,6 +309,9 @@ class TkvCustomGridDetailsSiteViewInfo : public TkvComponent {
   virtual TkvCanvas* GetSiteCanvas() = 0;
   virtual void GetSiteClientBounds(TRect& R);
   virtual TWinControl* GetSiteContainer() = 0;
+  // The design controller of what the site shows: only while the grid is
+  // designed, none at run time.
+  virtual TkvCustomGridDesignController* GetSiteDesignController() = 0;
   virtual int GetEmptySiteHeight() { return 100; }
   virtual int GetEmptySiteWidth() { return 200; }
   virtual TColor GetFrameColor();

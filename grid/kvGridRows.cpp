@@ -733,6 +733,11 @@ TkvCanvas* TkvGridDetailsSiteViewInfo::GetSiteCanvas() { return fMasterDataRow->
 
 TWinControl* TkvGridDetailsSiteViewInfo::GetSiteContainer() { return fMasterDataRow->GridViewInfo()->Site(); }
 
+TkvCustomGridDesignController* TkvGridDetailsSiteViewInfo::GetSiteDesignController() {
+  TkvCustomGridController* controller = fMasterDataRow->Controller();
+  return controller ? controller->DesignController() : nullptr;
+}
+
 TkvCustomGridRecord* TkvGridDetailsSiteViewInfo::GetMasterRecord() { return fMasterDataRow->GridRecord(); }
 
 int TkvGridDetailsSiteViewInfo::GetMaxSiteHeight() {

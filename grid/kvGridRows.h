@@ -558,6 +558,8 @@ class TkvGridDetailsSiteViewInfo : public TkvCustomGridDetailsSiteViewInfo {
 
   TkvCanvas* GetSiteCanvas() override;
   TWinControl* GetSiteContainer() override;
+  // The master view's.
+  TkvCustomGridDesignController* GetSiteDesignController() override;
   TkvCustomGridRecord* GetMasterRecord() override;
   // The room below the row, lowered to the level's MaxDetailHeight.
   int GetMaxSiteHeight() override;

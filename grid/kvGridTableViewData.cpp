@@ -204,7 +204,10 @@ bool TkvCustomGridTableViewData::GetItemDisplayText(int ARecordIndex, int AItemI
                                                     String& AText) {
   AText.clear();
   TkvCustomGridTableItem* item = ItemAt(GridView(), AItemIndex);
-  TkvCustomEditProperties* properties = item ? item->GetPropertiesForRecord(FindRecordByRecordIndex(ARecordIndex)) : nullptr;
+  // The record object is looked for only when a handler chooses the
+  // properties by record: the data controller asks for every record while
+  // it sorts, filters and lists values, often with no record made.
+  TkvCustomEditProperties* properties = item ? item->GetPropertiesForRecordIndex(ARecordIndex) : nullptr;
   if (!properties || (!AForGrouping && properties->IsEditFormatFocusDependent())) return false;
   Variant value = DataController()->GetValue(ARecordIndex, AItemIndex);
   if (AForGrouping) GetDateRangeValue(item, Variant(value), value, AKind);

@@ -2,16 +2,21 @@
 // applied at Loaded, every prefix and damaged sizes refused without
 // crashing, the active relation of its view's level, the detail views it has
 // its relations' levels make, the view's lock around a full update and the
-// navigator's questions; the data binding of an item: its value type, stored
-// only when not the default, its defaults, filter and copies.
+// navigator's questions; the display text of a value, as the item's editor
+// shows it; the data binding of an item: its value type, stored only when
+// not the default, its defaults, filter and copies.
 #include "grid/kvGridCustomTableView.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "editors/more/kvCurrencyEdit.h"
 #include "editors/more/kvEditDataRegisteredRepositoryItems.h"
+#include "grid/kvGridTableRows.h"
+#include "grid/kvGridTableView.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Variants.h"
 
 #include "tests/grid/GridTestTableViews.h"
 #include "tests/grid/GridTestViews.h"
@@ -320,6 +325,105 @@ TEST_F(BindingFixture, FilteringAndCopyingABinding) {
   TStringList other;
   EXPECT_THROW(binding->Assign(&other), EConvertError);
   EXPECT_EQ(binding->GetValueTypeClass(), TkvIntegerValueType::StaticClass());
+}
+
+// Currency properties whose display is the same focused or not: the grid
+// asks them for the text of the value.
+class TSteadyCurrencyProperties : public TkvCurrencyEditProperties {
+  DECLARE_CLASS(TSteadyCurrencyProperties, TkvCurrencyEditProperties)
+ public:
+  using TkvCurrencyEditProperties::TkvCurrencyEditProperties;
+  bool IsEditFormatFocusDependent() override { return false; }
+};
+IMPLEMENT_CLASS(TSteadyCurrencyProperties)
+
+// A table view with an amount and a date column and three records.
+struct DisplayTextFixture : ::testing::Test {
+  std::unique_ptr<TkvGrid> grid = NewGrid();
+  TkvGridTableView* view = NewComponent<TkvGridTableView>(static_cast<TkvControl*>(grid.get()), false);
+  TkvGridColumn* amount = view->CreateColumn();
+  TkvGridColumn* date = view->CreateColumn();
+  TkvCustomDataController* data = view->DataController();
+
+  void SetUp() override {
+    NewLevel(grid->RootLevel(), view);
+    amount->DataBinding()->SetValueTypeClass(TkvFloatValueType::StaticClass());
+    date->DataBinding()->SetValueTypeClass(TkvDateTimeValueType::StaticClass());
+    data->SetRecordCount(3);
+    const double amounts[] = {1234.5, 7, 0.25};
+    const TDateTime dates[] = {EncodeDate(2026, 3, 15) + 0.25, EncodeDate(2026, 3, 2), EncodeDate(2026, 5, 9)};
+    for (int r = 0; r < 3; ++r) {
+      data->SetValue(r, 0, Variant(amounts[r]));
+      data->SetValue(r, 1, VarFromDateTime(dates[r]));
+    }
+  }
+  void Format(TkvCustomEditPropertiesClass AClass) {
+    amount->SetPropertiesClass(AClass);
+    static_cast<TkvCustomTextEditProperties*>(amount->Properties())->SetDisplayFormat("0.00 'EUR'");
+  }
+};
+
+// The grid data controller's text of a value is the text the item's editor
+// shows for it: the properties' display text (their display format) when it
+// does not depend on the focus, else the controller's own text, which the
+// editor is handed to show. OnGetDataText sees that text; filter lists take it.
+TEST_F(DisplayTextFixture, TheTextOfAValueIsTheTextItsEditorShows) {
+  Format(TSteadyCurrencyProperties::StaticClass());
+  EXPECT_EQ(data->GetDisplayText(0, 0), "1234,50 EUR") << "the display format reaches the text";
+  EXPECT_EQ(data->GetDisplayText(2, 0), "0,25 EUR");
+  EXPECT_EQ(data->GetFilterDisplayText(1, 0), "7,00 EUR") << "the filter's value lists show it";
+
+  Format(TkvCurrencyEditProperties::StaticClass());
+  ASSERT_TRUE(amount->Properties()->IsEditFormatFocusDependent());
+  EXPECT_EQ(data->GetDisplayText(0, 0), VarToStr(data->GetValue(0, 0))) << "focus dependent: the controller's text";
+  String shown = "?";
+  EXPECT_FALSE(view->TableViewData()->GetItemDisplayText(0, 0, 0, false, shown));
+  EXPECT_TRUE(shown.empty()) << "the view data supplies no text then";
+
+  Format(TSteadyCurrencyProperties::StaticClass());
+  std::vector<String> seen;
+  amount->SetOnGetDataText(TkvGridGetDataTextEvent::Function(
+      [&seen](TkvCustomGridTableItem*, int ARecordIndex, String& AText) {
+        seen.push_back(AText);
+        if (ARecordIndex == 1) AText = "sieben";
+      },
+      view));
+  EXPECT_EQ(data->GetDisplayText(0, 0), "1234,50 EUR");
+  EXPECT_EQ(data->GetDisplayText(1, 0), "sieben");
+  EXPECT_EQ(seen, (std::vector<String>{"1234,50 EUR", "7,00 EUR"})) << "the event sees the properties' text";
+  amount->SetOnGetDataText(TkvGridGetDataTextEvent());
+
+  // Properties chosen by record: the record's own.
+  TkvCurrencyEditProperties plain(nullptr);
+  amount->SetOnGetProperties(TkvGridGetPropertiesEvent::Function(
+      [&plain](TkvCustomGridTableItem*, TkvCustomGridRecord* ARecord, TkvCustomEditProperties*& AProperties) {
+        if (ARecord && ARecord->Index() == 2) AProperties = &plain;
+      },
+      view));
+  EXPECT_EQ(data->GetDisplayText(0, 0), "1234,50 EUR");
+  EXPECT_EQ(data->GetDisplayText(2, 0), VarToStr(data->GetValue(2, 0))) << "the record's focus-dependent properties";
+  amount->SetOnGetProperties(TkvGridGetPropertiesEvent());
+}
+
+// Grouped by month, a group row shows the caption of its month; the records
+// of the date item keep their own text.
+TEST_F(DisplayTextFixture, ADateGroupedByMonthCaptionsItsGroupsAndKeepsItsRecordsText) {
+  view->DateTimeHandling()->SetMonthFormat("mmmm yyyy");
+  date->SetDateTimeGrouping(dtgByMonth);
+  date->SetGroupIndex(0);
+  data->DataControllerInfo()->ExpandAll();
+  TkvCustomGridTableViewData* viewData = view->TableViewData();
+  ASSERT_EQ(viewData->RecordCount(), 5);
+  String texts;
+  for (int i = 0; i < viewData->RecordCount(); ++i) {
+    String text;
+    viewData->GetRecord(i)->GetDisplayText(1, text);
+    texts += (texts.empty() ? "" : " | ") + text;
+  }
+  const auto day = [&](int ARecord) { return VarToStr(data->GetValue(ARecord, 1)); };
+  EXPECT_EQ(texts, FormatDateTime("mmmm yyyy", EncodeDate(2026, 3, 1)) + " | " + day(1) + " | " + day(0) + " | " +
+                       FormatDateTime("mmmm yyyy", EncodeDate(2026, 5, 1)) + " | " + day(2));
+  EXPECT_EQ(data->GetDisplayText(0, 1), day(0)) << "a record's text is not its group's caption";
 }
 
 }  // namespace

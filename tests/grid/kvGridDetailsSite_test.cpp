@@ -72,6 +72,16 @@ struct DetailsSiteFixture : ::testing::Test {
   }
 };
 
+TEST_F(DetailsSiteFixture, TheTopSiteHasTheGridsDesignControllerOnlyWhileDesigning) {
+  AddLevels(1);
+  EXPECT_EQ(Site()->GetSiteDesignController(), nullptr) << "none at run time";
+  TDesigning::Start(grid);
+  TkvCustomGridDesignController* design = Site()->GetSiteDesignController();
+  ASSERT_NE(design, nullptr);
+  EXPECT_EQ(design, grid->Controller()->DesignController());
+  EXPECT_EQ(design->ClassType(), TkvGridDesignController::StaticClass());
+}
+
 TEST_F(DetailsSiteFixture, TabsAtTheTopOrTheLeftOrNone) {
   AddLevels(2);
   ASSERT_NE(Tabs(), nullptr);
@@ -142,6 +152,7 @@ class TRowSite : public TkvCustomGridDetailsSiteViewInfo {
   ~TRowSite() override { BeforeDestruction(); }
   TkvCanvas* GetSiteCanvas() override { return nullptr; }
   TWinControl* GetSiteContainer() override { return fContainer; }
+  TkvCustomGridDesignController* GetSiteDesignController() override { return nullptr; }
   TkvCustomGridRecord* GetMasterRecord() override { return nullptr; }
   int GetMaxSiteHeight() override { return 1000; }
   int GetMaxSiteWidth() override { return 400; }

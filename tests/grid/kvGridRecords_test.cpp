@@ -551,6 +551,14 @@ TEST_F(TableRecordsFixture, TheGridDataControllerAsksTheItems) {
   EXPECT_EQ(editable, view->EditingItem() == second);
 }
 
+TEST_F(TableRecordsFixture, OnlyATableLikeViewsViewDataNamesTheViewOfItsRecords) {
+  EXPECT_EQ(view->ViewData()->GetRecordsView(), view);
+  TTestView* plain = NewView(grid.get(), "Plain");
+  ASSERT_NE(plain->ViewData(), nullptr);
+  EXPECT_EQ(plain->ViewData()->ClassType(), TkvCustomGridViewData::StaticClass());
+  EXPECT_EQ(plain->ViewData()->GetRecordsView(), nullptr);
+}
+
 TEST_F(TableRecordsFixture, AFocusedRecordChangeTellsTheViewsHandler) {
   std::vector<String> told;
   view->SetOnFocusedRecordChanged(TkvGridFocusedRecordChangedEvent::Function(

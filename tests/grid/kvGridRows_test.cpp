@@ -12,6 +12,7 @@
 #include "platform/gui/Graphics.h"
 #include "tests/grid/GridTestPaint.h"
 #include "tests/grid/GridTestTableLayout.h"
+#include "tests/grid/GridTestViews.h"
 
 namespace {
 
@@ -341,6 +342,20 @@ TEST_F(MasterRowFixture, AnExpandedMasterRowLaidOutUpwardsWantsMoreThanAnyRoom) 
   item->UnassignValues(false);
   Rows()->Recalculate();
   EXPECT_LT(Rows()->RowItems(1)->GetHeight(), 1073741823);
+}
+
+TEST_F(MasterRowFixture, AMasterRowsSiteHasTheMasterViewsDesignControllerOnlyWhileDesigning) {
+  MasterRecord(0)->Expand(false);
+  SizeRecordsArea(200);
+  auto* master = dynamic_cast<TkvGridMasterDataRowViewInfo*>(Rows()->RowItems(0));
+  ASSERT_NE(master, nullptr);
+  ASSERT_NE(master->DetailsSite(), nullptr);
+  EXPECT_EQ(master->DetailsSite()->GetSiteDesignController(), nullptr) << "none at run time";
+  gridtest::TDesigning::Start(grid);
+  TkvCustomGridDesignController* design = master->DetailsSite()->GetSiteDesignController();
+  ASSERT_NE(design, nullptr);
+  EXPECT_EQ(design, view->Controller()->DesignController());
+  EXPECT_EQ(design->ClassType(), TkvGridViewDesignController::StaticClass());
 }
 
 TEST_F(MasterRowFixture, AnExpandedMasterRowHoldsItsDetailViewBelowItsDataPart) {
