@@ -17,7 +17,8 @@
 // screen"), over 1,000,000 and over 1,000 records, a scroll by one line against the floor moving its image up a row
 // and drawing the row uncovered ("line scroll"), and a page and a thumb
 // scroll against the first screen. The fastest of several runs counts.
-// Prints the ratios.
+// Prints the ratios; an argument (layout, footer, group, sort, filter or
+// paint) runs that part alone.
 #include <QFont>
 #include <QImage>
 #include <QLine>
@@ -594,7 +595,9 @@ int main(int argc, char** argv) {
   TUnitList units;
   AddGridUnits(units);
   units.Initialize();
-  {
+  // An argument picks one part: layout, footer, group, sort, filter or paint.
+  const String only = argc > 1 ? String(argv[1]) : String();
+  if (only.empty() || only == "layout") {
     // The first load also fills what the process keeps for every later one.
     ControllerBytes(1000000);
     const std::size_t controllerBytes = ControllerBytes(1000000);
@@ -610,11 +613,11 @@ int main(int argc, char** argv) {
     std::printf("layout memory ÷ controller: ratio %.2f (goal: at most 1.3)\n",
                 static_cast<double>(large.viewBytes) / static_cast<double>(controllerBytes));
   }
-  FooterSum();
-  GroupFirstScreen();
-  HeaderSort();
-  FilterPopup();
-  Painting();
+  if (only.empty() || only == "footer") FooterSum();
+  if (only.empty() || only == "group") GroupFirstScreen();
+  if (only.empty() || only == "sort") HeaderSort();
+  if (only.empty() || only == "filter") FilterPopup();
+  if (only.empty() || only == "paint") Painting();
   units.Finalize();
   FormsFinalization();
   DoneGuiRuntime();

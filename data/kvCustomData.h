@@ -633,6 +633,7 @@ class TkvCustomDataControllerInfo : public TObject {
  private:
   void CalculatePass();
   void ResetRecordList();
+  // The record list made anew from the records, less those the filters reject.
   void DoFilter();
   void DoSort();
   // The sort by keys read once into typed arrays; False when some field or the

@@ -342,10 +342,7 @@ void TkvCustomDataControllerInfo::CalculatePass() {
     if (fDataController->Options().Contains(dcoSaveExpanding) && (fChanges & (kvdcRecords | kvdcGrouping))) saveFlags |= 1;
     if (fSelection->Count() > 0 && (fChanges & (kvdcRecords | kvdcGrouping | kvdcSorting | kvdcExpansion))) saveFlags |= 2;
     SaveExpandingStates(saveFlags);
-    if (fChanges & kvdcRecords) {
-      ResetRecordList();
-      DoFilter();
-    }
+    if (fChanges & kvdcRecords) DoFilter();
     if (summaries && !summary->IsSelectedRecordsSummary()) summary->UpdateFooterSummary();
     if (fChanges & (kvdcGrouping | kvdcSorting)) DoSort();
     if (fChanges & kvdcGrouping) {
@@ -414,13 +411,19 @@ void TkvCustomDataControllerInfo::DoFilter() {
   const bool byIncremental = fDataController->IsIncrementalFilterActive();
   TkvDataFilterCriteria* filter = fDataController->Filter();
   const bool byCriteria = filter && filter->IsFiltering();
-  if (!byEvent && !byIncremental && !byCriteria) return;
+  if (!byEvent && !byIncremental && !byCriteria) {
+    ResetRecordList();
+    return;
+  }
   const int editing = fDataController->Provider()->EditingRecordIndex();
   std::optional<TkvFilterRecordTest> criteria;
   if (byCriteria) criteria.emplace(filter);
   bool removed = false;
-  // One condition on stored values filters the list in one pass.
-  if (byEvent || byIncremental || !criteria->FilterDirectly(fRecordList, editing, removed)) {
+  // One condition on stored values fills the list with the records that
+  // pass, in one pass.
+  if (byEvent || byIncremental ||
+      !criteria->FillDirectly(fDataController->GetRecordCount(), fRecordList, editing, removed)) {
+    ResetRecordList();
     std::vector<bool> keep(fRecordList.size(), true);
     for (size_t p = fRecordList.size(); p-- > 0;) {
       const int record = fRecordList[p];
@@ -439,8 +442,8 @@ void TkvCustomDataControllerInfo::DoFilter() {
       fRecordList.resize(out);
     }
   }
+  fRecordListInRecordOrder = !removed;
   if (!removed) return;
-  fRecordListInRecordOrder = false;
   fSelection->DropMissingRecords(this);
   if (checkFocus) fDataController->SetFilterChangedFlag(true);
 }

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <type_traits>
 #include <unordered_set>
 
@@ -1818,6 +1820,21 @@ bool TkvFilterRecordTest::PrepareDirect(TNode& ANode, TkvFilterCriteriaItem* ACo
     if (!DirectConstant(value, lowInteger, ANode.LowInt, ANode.Low)) return false;
     highInteger = lowInteger;
   }
+  if (ANode.Test != TTest::Between && ANode.Test != TTest::NotBetween) {
+    ANode.HighInt = ANode.LowInt;
+    ANode.High = ANode.Low;
+  }
+  // Each test as a range of the general comparison's order.
+  switch (ANode.Test) {
+    case TTest::Equal: break;
+    case TTest::NotEqual: ANode.Outside = true; break;
+    case TTest::Less: ANode.HighOpen = ANode.Outside = true; break;
+    case TTest::LessEqual: ANode.LowOpen = true; break;
+    case TTest::Greater: ANode.LowMin = 1; ANode.HighOpen = true; break;
+    case TTest::GreaterEqual: ANode.HighOpen = true; break;
+    case TTest::Between: break;
+    case TTest::NotBetween: ANode.Outside = true; break;
+  }
   if (storedInteger && lowInteger && highInteger) ANode.Compare = TCompare::Integers;
   else if (!storedInteger && !lowInteger && !highInteger) ANode.Compare = TCompare::Doubles;
   else ANode.Compare = TCompare::Mixed;
@@ -1891,111 +1908,180 @@ bool TkvFilterRecordTest::EvaluateDirect(const TNode& ANode, int ARecordIndex) {
   return false;
 }
 
+namespace {
+
+// A node's range with its bounds as the comparison takes them.
+template <class C>
+struct TNumberRange {
+  C Low, High;
+  int LowMin, HighMax;
+  bool LowOpen, HighOpen, Outside;
+
+  bool Contains(C AValue) const {
+    return ((LowOpen || CompareNumbersAs(AValue, Low) >= LowMin) &&
+            (HighOpen || CompareNumbersAs(AValue, High) <= HighMax)) != Outside;
+  }
+};
+
+template <class C, class N>
+TNumberRange<C> RangeOf(const N& ANode) {
+  TNumberRange<C> range{};
+  if constexpr (std::is_same_v<C, Int64>) {
+    range.Low = ANode.LowInt;
+    range.High = ANode.HighInt;
+  } else {
+    range.Low = static_cast<C>(ANode.Low);
+    range.High = static_cast<C>(ANode.High);
+  }
+  range.LowMin = ANode.LowMin;
+  range.HighMax = ANode.HighMax;
+  range.LowOpen = ANode.LowOpen;
+  range.HighOpen = ANode.HighOpen;
+  range.Outside = ANode.Outside;
+  return range;
+}
+
 template <class T>
-bool TkvFilterRecordTest::MatchesStored(const TNode& ANode, const Byte* AData) {
+T LoadStored(const Byte* AData) {
   T stored;
   std::memcpy(&stored, AData, sizeof(T));
-  // The value against the low and the high constant.
-  int low = 0, high = 0;
-  const bool two = ANode.Test == TTest::Between || ANode.Test == TTest::NotBetween;
+  return stored;
+}
+
+}  // namespace
+
+template <class T>
+bool TkvFilterRecordTest::MatchesStored(const TNode& ANode, const Byte* AData) {
+  const T stored = LoadStored<T>(AData);
   if constexpr (std::is_integral_v<T>) {
-    if (ANode.Compare == TCompare::Integers) {
-      const Int64 v = stored;
-      low = CompareNumbersAs(v, ANode.LowInt);
-      if (two) high = CompareNumbersAs(v, ANode.HighInt);
-    } else {
-      const long double v = static_cast<long double>(stored);
-      low = CompareNumbersAs(v, ANode.Low);
-      if (two) high = CompareNumbersAs(v, ANode.High);
-    }
+    if (ANode.Compare == TCompare::Integers) return RangeOf<Int64>(ANode).Contains(stored);
   } else {
-    if (ANode.Compare == TCompare::Doubles) {
-      low = CompareNumbersAs(stored, static_cast<double>(ANode.Low));
-      if (two) high = CompareNumbersAs(stored, static_cast<double>(ANode.High));
-    } else {
-      const long double v = stored;
-      low = CompareNumbersAs(v, ANode.Low);
-      if (two) high = CompareNumbersAs(v, ANode.High);
+    if (ANode.Compare == TCompare::Doubles) return RangeOf<double>(ANode).Contains(stored);
+  }
+  return RangeOf<long double>(ANode).Contains(stored);
+}
+
+template <class F>
+void TkvFilterRecordTest::KeepRecords(int ARecordCount, int ASkip, bool ANullKept, std::vector<int>& ARecords,
+                                      F&& APasses) const {
+  // Whole blocks of records are tested without a branch on the answer and
+  // their passing indexes appended at once; the list keeps its capacity.
+  constexpr int kBlock = 256;
+  int block[kBlock];
+  ARecords.clear();
+  const int mainCount = std::min(ARecordCount, fStorage->RecordCount());
+  for (int first = 0; first < mainCount; first += kBlock) {
+    const int last = std::min(mainCount, first + kBlock);
+    int kept = 0;
+    for (int r = first; r < last; ++r) {
+      const Byte* record = fStorage->MainRecordData(r);
+      block[kept] = r;
+      kept += static_cast<int>((r == ASkip) | (record ? APasses(record) : ANullKept));
     }
+    ARecords.insert(ARecords.end(), block, block + kept);
   }
-  switch (ANode.Test) {
-    case TTest::Equal: return low == 0;
-    case TTest::NotEqual: return low != 0;
-    case TTest::Less: return low < 0;
-    case TTest::LessEqual: return low <= 0;
-    case TTest::Greater: return low > 0;
-    case TTest::GreaterEqual: return low >= 0;
-    case TTest::Between: return low >= 0 && high <= 0;
-    case TTest::NotBetween: return !(low >= 0 && high <= 0);
-  }
-  return false;
+  // Records past the stored ones hold nothing yet.
+  for (int r = std::max(mainCount, 0); r < ARecordCount; ++r)
+    if (r == ASkip || ANullKept) ARecords.push_back(r);
 }
 
 template <class T>
-void TkvFilterRecordTest::FilterStored(const TNode& ANode, bool ANegate, std::vector<int>& ARecords, int ASkip,
-                                       size_t& AKept) {
-  const int offset = ANode.Offset;
-  const bool nullKept = ANode.NullAccepted != ANegate;
-  size_t out = 0;
-  for (const int recordIndex : ARecords) {
-    bool kept;
-    if (recordIndex == ASkip) {
-      kept = true;
-    } else {
-      const Byte* record = fStorage->RecordData(recordIndex);
-      kept = !record || record[offset] == 0 ? nullKept : MatchesStored<T>(ANode, record + offset + 1) != ANegate;
-    }
-    ARecords[out] = recordIndex;
-    out += kept;
+void TkvFilterRecordTest::FillStored(const TNode& ANode, bool ANegate, int ARecordCount, int ASkip,
+                                     std::vector<int>& ARecords) const {
+  // The comparison is chosen once for the pass.
+  if constexpr (std::is_integral_v<T>) {
+    if (ANode.Compare == TCompare::Integers) return FillInRange<T, Int64>(ANode, ANegate, ARecordCount, ASkip, ARecords);
+  } else {
+    if (ANode.Compare == TCompare::Doubles) return FillInRange<T, double>(ANode, ANegate, ARecordCount, ASkip, ARecords);
   }
-  AKept = out;
+  FillInRange<T, long double>(ANode, ANegate, ARecordCount, ASkip, ARecords);
 }
 
-void TkvFilterRecordTest::FilterTexts(const TNode& ANode, bool ANegate, std::vector<int>& ARecords, int ASkip,
-                                      size_t& AKept) {
+template <class T, class C>
+void TkvFilterRecordTest::FillInRange(const TNode& ANode, bool ANegate, int ARecordCount, int ASkip,
+                                      std::vector<int>& ARecords) const {
+  const int offset = ANode.Offset;
+  const bool nullKept = ANode.NullAccepted != ANegate;
+  TNumberRange<C> range = RangeOf<C>(ANode);
+  range.Outside = range.Outside != ANegate;
+  KeepRecords(ARecordCount, ASkip, nullKept, ARecords, [offset, nullKept, range](const Byte* ARecord) {
+    return ARecord[offset] == 0 ? nullKept : range.Contains(static_cast<C>(LoadStored<T>(ARecord + offset + 1)));
+  });
+}
+
+namespace {
+
+template <class W>
+W LoadWord(const char* AData) {
+  W word;
+  std::memcpy(&word, AData, sizeof(W));
+  return word;
+}
+
+// The text a filter looks for, its first and last bytes read once as
+// words: a stored text of the same length compares by two word loads, and
+// only a text longer than 16 bytes compares its middle by memcmp. Every load
+// lies inside both texts.
+class TWantedText {
+ public:
+  explicit TWantedText(std::string_view AText) : fText(AText) {
+    const size_t n = fText.size();
+    if (n >= 8) {
+      fHead = LoadWord<uint64_t>(fText.data());
+      fTail = LoadWord<uint64_t>(fText.data() + n - 8);
+    } else if (n >= 4) {
+      fHead = LoadWord<uint32_t>(fText.data());
+      fTail = LoadWord<uint32_t>(fText.data() + n - 4);
+    }
+  }
+  bool Equals(std::string_view AText) const {
+    const size_t n = AText.size();
+    if (n != fText.size()) return false;
+    const char* p = AText.data();
+    if (n >= 8)
+      return LoadWord<uint64_t>(p) == fHead && LoadWord<uint64_t>(p + n - 8) == fTail &&
+             (n <= 16 || std::memcmp(p + 8, fText.data() + 8, n - 16) == 0);
+    if (n >= 4) return LoadWord<uint32_t>(p) == fHead && LoadWord<uint32_t>(p + n - 4) == fTail;
+    return n == 0 || (p[0] == fText[0] && p[n / 2] == fText[n / 2] && p[n - 1] == fText[n - 1]);
+  }
+
+ private:
+  std::string_view fText;
+  uint64_t fHead = 0, fTail = 0;
+};
+
+}  // namespace
+
+void TkvFilterRecordTest::FillTexts(const TNode& ANode, bool ANegate, int ARecordCount, int ASkip,
+                                    std::vector<int>& ARecords) const {
   const int offset = ANode.Offset;
   const bool nullKept = ANode.NullAccepted != ANegate;
   // Kept when equal to the constant under Equal, unequal under NotEqual, the
   // other way round under NOT.
   const bool keptWhenEqual = (ANode.Test == TTest::Equal) != ANegate;
-  const std::string_view wanted = ANode.Text;
-  const auto mainCount = static_cast<unsigned>(fStorage->RecordCount());
-  size_t out = 0;
-  for (const int recordIndex : ARecords) {
-    bool kept;
-    if (recordIndex == ASkip) {
-      kept = true;
-    } else {
-      // The main records without a call each.
-      const Byte* record = static_cast<unsigned>(recordIndex) < mainCount ? fStorage->MainRecordData(recordIndex)
-                                                                          : fStorage->RecordData(recordIndex);
-      const String* text = record && record[offset] != 0 ? StoredText(record + offset + 1) : nullptr;
-      kept = text ? (std::string_view(*text) == wanted) == keptWhenEqual : nullKept;
-    }
-    ARecords[out] = recordIndex;
-    out += kept;
-  }
-  AKept = out;
+  const TWantedText wanted(ANode.Text);
+  KeepRecords(ARecordCount, ASkip, nullKept, ARecords, [&](const Byte* ARecord) {
+    const String* text = ARecord[offset] != 0 ? StoredText(ARecord + offset + 1) : nullptr;
+    return text ? wanted.Equals(*text) == keptWhenEqual : nullKept;
+  });
 }
 
-bool TkvFilterRecordTest::FilterDirectly(std::vector<int>& ARecords, int ASkip, bool& ARemoved) {
+bool TkvFilterRecordTest::FillDirectly(int ARecordCount, std::vector<int>& ARecords, int ASkip, bool& ARemoved) {
   // A root holding one direct condition: its answer, or the opposite under NOT.
   const TNode& root = fNodes.front();
   if (root.Kind != TNodeKind::List || root.Count != 1) return false;
   const TNode& leaf = fNodes[static_cast<size_t>(fChildren[static_cast<size_t>(root.First)])];
   if (leaf.Kind != TNodeKind::Direct) return false;
   const bool negate = root.Join == cjNotAnd || root.Join == cjNotOr;
-  size_t kept = ARecords.size();
   switch (leaf.Stored) {
-    case TStored::Smallint: FilterStored<Smallint>(leaf, negate, ARecords, ASkip, kept); break;
-    case TStored::Integer: FilterStored<Integer>(leaf, negate, ARecords, ASkip, kept); break;
-    case TStored::Word: FilterStored<Word>(leaf, negate, ARecords, ASkip, kept); break;
-    case TStored::LargeInt: FilterStored<Int64>(leaf, negate, ARecords, ASkip, kept); break;
-    case TStored::Double: FilterStored<double>(leaf, negate, ARecords, ASkip, kept); break;
-    case TStored::Text: FilterTexts(leaf, negate, ARecords, ASkip, kept); break;
+    case TStored::Smallint: FillStored<Smallint>(leaf, negate, ARecordCount, ASkip, ARecords); break;
+    case TStored::Integer: FillStored<Integer>(leaf, negate, ARecordCount, ASkip, ARecords); break;
+    case TStored::Word: FillStored<Word>(leaf, negate, ARecordCount, ASkip, ARecords); break;
+    case TStored::LargeInt: FillStored<Int64>(leaf, negate, ARecordCount, ASkip, ARecords); break;
+    case TStored::Double: FillStored<double>(leaf, negate, ARecordCount, ASkip, ARecords); break;
+    case TStored::Text: FillTexts(leaf, negate, ARecordCount, ASkip, ARecords); break;
   }
-  ARemoved = kept < ARecords.size();
-  ARecords.resize(kept);
+  ARemoved = ARecords.size() < static_cast<size_t>(std::max(ARecordCount, 0));
   return true;
 }
 

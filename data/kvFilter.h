@@ -781,11 +781,12 @@ class TkvFilterRecordTest {
  public:
   explicit TkvFilterRecordTest(TkvDataFilterCriteria* ACriteria);
   bool Accepts(int ARecordIndex);
-  // When the tree is one direct condition: keeps in ARecords, in their order,
-  // the records that pass and ASkip (the record being edited) whatever it
-  // holds, sets ARemoved when any went, and answers True. Answers False, and
-  // leaves ARecords alone, for any other tree.
-  bool FilterDirectly(std::vector<int>& ARecords, int ASkip, bool& ARemoved);
+  // When the tree is one direct condition: fills ARecords, in their order,
+  // with the records 0 .. ARecordCount - 1 that pass and with ASkip (the
+  // record being edited) whatever it holds, sets ARemoved when any was left
+  // out, and answers True. Answers False, and leaves ARecords alone, for any
+  // other tree.
+  bool FillDirectly(int ARecordCount, std::vector<int>& ARecords, int ASkip, bool& ARemoved);
   // How many conditions read their stored values directly.
   int DirectConditionCount() const { return fDirectCount; }
 
@@ -807,8 +808,13 @@ class TkvFilterRecordTest {
     int Count = 0;
     TkvFilterCriteriaItem* Condition = nullptr;
     bool NullAccepted = false;  // the general test's answer for Null
+    // A number passes when it lies above Low (on it too when LowMin is 0)
+    // and below High (on it too when HighMax is 0), an open side taking
+    // every value; or, when Outside, when it does not.
     Int64 LowInt = 0, HighInt = 0;
     long double Low = 0, High = 0;
+    int LowMin = 0, HighMax = 0;
+    bool LowOpen = false, HighOpen = false, Outside = false;
     String Text;  // the constant of a text field
   };
   int AddNode(TkvCustomFilterCriteriaItem* AItem);
@@ -820,9 +826,16 @@ class TkvFilterRecordTest {
   static bool MatchesStored(const TNode& ANode, const Byte* AData);
   // Null when the stored text is.
   static const String* StoredText(const Byte* AData);
+  // Appends to ARecords the records 0 .. ARecordCount - 1 for which
+  // APasses(record bytes) answers True; a record without bytes is kept by
+  // ANullKept, ASkip always.
+  template <class F>
+  void KeepRecords(int ARecordCount, int ASkip, bool ANullKept, std::vector<int>& ARecords, F&& APasses) const;
   template <class T>
-  void FilterStored(const TNode& ANode, bool ANegate, std::vector<int>& ARecords, int ASkip, size_t& AKept);
-  void FilterTexts(const TNode& ANode, bool ANegate, std::vector<int>& ARecords, int ASkip, size_t& AKept);
+  void FillStored(const TNode& ANode, bool ANegate, int ARecordCount, int ASkip, std::vector<int>& ARecords) const;
+  template <class T, class C>
+  void FillInRange(const TNode& ANode, bool ANegate, int ARecordCount, int ASkip, std::vector<int>& ARecords) const;
+  void FillTexts(const TNode& ANode, bool ANegate, int ARecordCount, int ASkip, std::vector<int>& ARecords) const;
 
   TkvDataFilterCriteria* fCriteria;
   TkvDataStorage* fStorage = nullptr;

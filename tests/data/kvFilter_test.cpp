@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -1084,5 +1085,82 @@ TEST_F(StoredValueFilterFixture, ANestedTreeJoinsItsDirectConditionsWithTheGener
     filter->EndUpdate();
     EXPECT_EQ(TkvFilterRecordTest(filter).DirectConditionCount(), controller == &direct ? 3 : 0);
     EXPECT_EQ(Records(*controller), (std::vector<int>{1, 3}));
+  }
+}
+
+// A stored text of any length is equal to the wanted one only when all its
+// bytes are: texts that differ from it in the first, a middle or the last
+// byte, or only in their length, are told apart as the general test tells
+// them apart.
+TEST_F(StoredValueFilterFixture, TextsOfEveryLengthAreComparedByAllTheirBytes) {
+  const auto textOf = [](int ALength) {
+    String t;
+    for (int i = 0; i < ALength; ++i) t += static_cast<char>('a' + i % 26);
+    return t;
+  };
+  std::vector<String> texts;
+  for (int n = 0; n <= 40; ++n) {
+    texts.push_back(textOf(n));
+    for (const int at : {0, n / 2, n - 1}) {
+      if (n == 0) break;
+      String other = textOf(n);
+      other[static_cast<size_t>(at)] = 'Z';
+      texts.push_back(other);
+    }
+  }
+  for (TItemController* c : {static_cast<TItemController*>(&direct), static_cast<TItemController*>(&general)}) {
+    c->BeginUpdate();
+    c->SetRecordCount(static_cast<int>(texts.size()));
+    for (size_t r = 0; r < texts.size(); ++r) c->SetValue(static_cast<int>(r), 6, texts[r]);
+    c->EndUpdate();
+  }
+  for (const int n : {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 24, 40}) {
+    for (const CriteriaOperator op : {coEqual, coNotEqual}) {
+      SCOPED_TRACE(IntToStr(n) + " " + IntToStr(op));
+      std::vector<int> expected;
+      for (size_t r = 0; r < texts.size(); ++r)
+        if ((texts[r] == textOf(n)) == (op == coEqual)) expected.push_back(static_cast<int>(r));
+      for (TItemController* controller :
+           {static_cast<TItemController*>(&direct), static_cast<TItemController*>(&general)}) {
+        TkvDataFilterCriteria* filter = controller->Filter();
+        filter->BeginUpdate();
+        filter->Clear();
+        filter->AddItem(nullptr, &text, op, textOf(n), textOf(n));
+        filter->SetActive(true);
+        filter->EndUpdate();
+        EXPECT_EQ(Records(*controller), expected);
+      }
+    }
+  }
+}
+
+// The record being edited stays in the filtered list whatever it holds, on
+// the road that reads stored numbers and on the one that reads stored texts;
+// once the edit is over the filter leaves it out.
+TEST_F(StoredValueFilterFixture, TheRecordBeingEditedStaysWhenItsStoredValueFails) {
+  struct Case {
+    TNamedItem* item;
+    Variant value;
+    std::vector<int> passing;
+  };
+  const std::vector<Case> cases = {{&integer, 2, {1, 5}}, {&text, "b", {0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item->Name());
+    TkvDataFilterCriteria* filter = direct.Filter();
+    filter->BeginUpdate();
+    filter->Clear();
+    filter->AddItem(nullptr, c.item, coEqual, c.value, String());
+    filter->SetActive(true);
+    filter->EndUpdate();
+    ASSERT_EQ(TkvFilterRecordTest(filter).DirectConditionCount(), 1);
+    EXPECT_EQ(Records(direct), c.passing);
+    direct.Provider()->SetEditingState(3, kvNoEditingRecord, kvNoEditingRecord, false);
+    direct.Refresh();
+    std::vector<int> withEdited = c.passing;
+    withEdited.insert(std::upper_bound(withEdited.begin(), withEdited.end(), 3), 3);
+    EXPECT_EQ(Records(direct), withEdited);
+    direct.Provider()->ResetEditing();
+    direct.Refresh();
+    EXPECT_EQ(Records(direct), c.passing);
   }
 }
