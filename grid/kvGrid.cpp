@@ -831,6 +831,17 @@ void TkvCustomGrid::BoundsChanged() {
   TkvControl::BoundsChanged();
 }
 
+// A window tells its new size by a size message; a grid sized before it has
+// one (aligned in a form whose frame takes its part of the client area as
+// the form's window is made) hears nothing, and its window is then made at
+// the new size without a word. Its views are laid out for the new size at
+// once, so that columns of automatic width fill it when it first shows.
+void TkvCustomGrid::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  const Integer width = Width(), height = Height();
+  TkvControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (!HandleAllocated() && (Width() != width || Height() != height)) BoundsChanged();
+}
+
 void TkvCustomGrid::ResetMouseState() {
   TkvControl::ResetMouseState();
   if (fController) fController->CancelMode();

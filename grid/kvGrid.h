@@ -430,6 +430,9 @@ class TkvCustomGrid : public TkvControl, public IkvNavigator {
   void AddView(TkvCustomGridView* AView);
   void RemoveView(TkvCustomGridView* AView);
 
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  using TkvControl::SetBounds;
+
  protected:
   TkvCustomGrid(TComponent* AOwner, const TkvGridClasses& AClasses);
 

@@ -17,6 +17,7 @@
 
 #include "editors/kvTextEdit.h"
 #include "foundation/qzOffice11.h"
+#include "platform/gui/Forms.h"
 #include "platform/rtl/SysUtils.h"
 
 #include "tests/grid/GridTestViews.h"
@@ -861,6 +862,56 @@ TEST_F(TableFixture, ContentScrollsInPlaceAndResizesRelayOutAsTheViewsPartsNeed)
     EXPECT_EQ(view->CanScrollContentInPlace(), c.inPlace);
     EXPECT_EQ(view->NeedsSizeChangeOnResize(), c.sizeOnResize);
     c.reset();
+  }
+}
+
+// A grid filling its form, built between the form's BeginLoading and
+// EndLoading as a form reader builds it: its columns of automatic width fill
+// its new width whatever resizes it, before its window exists (the hidden
+// form resized, the form's frame taking its part as the form shows) or after.
+TEST(TableViewAutoWidth, AClientAlignedGridsColumnsFillItsNewWidthWhateverResizesIt) {
+  std::unique_ptr<TForm> form(new TForm(nullptr));
+  form->SetBounds(0, 0, 393, 396);
+  auto* grid = new TkvGrid(form.get());
+  auto* view = NewComponent<TkvGridTableView>(form.get());
+  TkvGridColumn* columns[2] = {NewComponent<TkvGridColumn>(form.get()), NewComponent<TkvGridColumn>(form.get())};
+  auto* level = new TkvGridLevel(form.get());
+  form->BeginLoading();
+  grid->SetParent(form.get());
+  grid->SetAlign(alClient);
+  view->SetParentComponent(grid);
+  view->OptionsView()->SetColumnAutoWidth(true);
+  view->OptionsView()->SetGroupByBox(false);
+  columns[0]->SetParentComponent(view);
+  columns[0]->SetWidth(183);
+  columns[1]->SetParentComponent(view);
+  columns[1]->SetWidth(200);
+  level->SetParentComponent(grid);
+  level->SetGridView(view);
+  form->EndLoading();
+  struct Case {
+    const char* what;
+    std::function<void()> resize;
+  };
+  const Case cases[] = {
+      {"as loaded", [] {}},
+      {"the hidden form narrowed", [&] { form->SetWidth(300); }},
+      {"the hidden form widened again", [&] { form->SetWidth(393); }},
+      {"the form shown in its frame", [&] { form->Show(); }},
+      {"the shown form widened", [&] { form->SetWidth(520); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.resize();
+    Application->ProcessMessages();
+    TRect client;
+    grid->GetClientBounds(client);
+    TkvGridHeaderViewInfo* header = static_cast<TkvGridTableViewInfo*>(view->ViewInfo())->GetHeaderPart();
+    ASSERT_EQ(header->Count(), 2);
+    EXPECT_EQ(view->GetSite()->BoundsRect(), client) << "the view fills the grid";
+    EXPECT_EQ(header->Bounds().Width(), client.Width()) << "the columns fill the view";
+    EXPECT_EQ(header->GetItem(1)->Bounds().Right, header->Bounds().Right);
+    EXPECT_NEAR(header->GetItem(0)->Bounds().Width() * 383.0 / client.Width(), 183, 1.5) << "in their proportion";
   }
 }
 

@@ -44,6 +44,16 @@ press_set() {
 
 run_statement "update KUNDEN set ORT = 'Paramort' where KUNDEN_NR = :NR or NAME = :NAME"
 xd_screenshot dialog_first
+# The dialog shows laid out at its own size at once: in the header row,
+# "Parameter" is 183 pixels wide and the edge of "Wert" stands at the grid's
+# right border inside the dialog, not beyond it.
+header_y=$((dy + 10))
+face=$(xd_pixel $((dx + 150)) $header_y)
+edge=$(xd_pixel $((dx + 183)) $header_y)
+[ "$edge" != "$face" ] || xd_fail "no column edge 183 pixels into the header on the first show (see $XD_SHOT)"
+[ "$(xd_pixel $((dx + dw - 2)) $header_y)" = "$edge" ] ||
+  xd_fail "the header of \"Wert\" does not end at the grid's right border inside the dialog (see $XD_SHOT)"
+xd_pass "the first layout fills the dialog: \"Parameter\" 183 pixels wide, \"Wert\" ending inside it"
 # A click into the first row's "Wert" cell focuses it; typing opens its
 # editor, Down posts the value and goes on in the second row, whose value is
 # still being typed when the button is pressed.
