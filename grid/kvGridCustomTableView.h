@@ -68,6 +68,14 @@ class TkvGridDataController : public TkvDataController {
   // asks for it to follow the layout after the rows' height changed; no
   // provider here buffers, so nothing is done.
   virtual void SyncGridModeBuffer() {}
+  // The scrolling a buffered provider may do for the view's controller,
+  // which asks these first. Each declines here (False, or -1 for the
+  // position and the count): the controller then scrolls its records itself.
+  virtual bool GridModeScrollPage(bool ADown) { (void)ADown; return false; }
+  virtual bool GridModeScrollRecords(bool ADown, int ACount) { (void)ADown; (void)ACount; return false; }
+  virtual int GetGridModeScrollBarPos() const { return -1; }
+  virtual int GetGridModeScrollBarRecordCount() const { return -1; }
+  virtual bool SetGridModeScrollBarPos(int AValue) { (void)AValue; return false; }
   // The class of the defaults a data binding gives its item's editor properties.
   TMetaClass const* GetItemDefaultValuesProviderClass() const;
   // The navigator's questions: the view's controller answers, the
@@ -564,6 +572,11 @@ class TkvCustomGridTableController : public TkvCustomGridController {
   void SetTopRecordIndexChecked(int AValue);
   void ScrollPageDown();
   void ScrollPageUp();
+  // The data controller's grid-mode interface while its provider buffers;
+  // nil otherwise.
+  TkvGridDataController* GridModeDataController() const;
+  // True when the grid-mode interface scrolled the page.
+  bool GridModeScrollsPage(bool ADown);
 
   // The incremental search; an empty text ends it.
   void SetIncSearchText(const String& AText);

@@ -369,6 +369,7 @@ bool TkvGridTableController::CanAppend() {
 }
 
 void TkvGridTableController::ScrollPage(bool ADown) {
+  if (GridModeScrollsPage(ADown)) return;
   TkvGridTableViewInfo* info = GridTableViewInfo();
   const int visible = std::max(info ? info->VisibleRecordCount() : 1, 1);
   const int top = TopRecordIndex();

@@ -351,14 +351,32 @@ int TkvCustomGridTableController::GetBufferedRecordsAfter() {
   return data->IsProviderBuffered() && !data->IsEOF() ? 1 : 0;
 }
 
-int TkvCustomGridTableController::GetScrollBarPos() { return GetBufferedRecordsBefore() + fTopRecordIndex; }
+TkvGridDataController* TkvCustomGridTableController::GridModeDataController() const {
+  TkvCustomDataController* data = DataController();
+  return data->IsProviderBuffered() ? dynamic_cast<TkvGridDataController*>(data) : nullptr;
+}
+
+bool TkvCustomGridTableController::GridModeScrollsPage(bool ADown) {
+  TkvGridDataController* gridMode = GridModeDataController();
+  return gridMode && gridMode->GridModeScrollPage(ADown);
+}
+
+int TkvCustomGridTableController::GetScrollBarPos() {
+  if (TkvGridDataController* gridMode = GridModeDataController())
+    if (const int pos = gridMode->GetGridModeScrollBarPos(); pos != -1) return pos;
+  return GetBufferedRecordsBefore() + fTopRecordIndex;
+}
 
 int TkvCustomGridTableController::GetScrollBarRecordCount() {
+  if (TkvGridDataController* gridMode = GridModeDataController())
+    if (const int count = gridMode->GetGridModeScrollBarRecordCount(); count != -1) return count;
   const int count = TableViewData() ? TableViewData()->RecordCount() : 0;
   return GetBufferedRecordsBefore() + count + GetBufferedRecordsAfter();
 }
 
 void TkvCustomGridTableController::SetScrollBarPos(int AValue) {
+  TkvGridDataController* gridMode = GridModeDataController();
+  if (gridMode && gridMode->SetGridModeScrollBarPos(AValue)) return;
   if (DataController()->IsProviderBuffered())
     SetTopRecordIndexChecked(AValue - GetBufferedRecordsBefore());
   else
@@ -366,6 +384,7 @@ void TkvCustomGridTableController::SetScrollBarPos(int AValue) {
 }
 
 void TkvCustomGridTableController::ScrollPage(bool ADown) {
+  if (GridModeScrollsPage(ADown)) return;
   if (ADown)
     ScrollPageDown();
   else
@@ -373,6 +392,8 @@ void TkvCustomGridTableController::ScrollPage(bool ADown) {
 }
 
 void TkvCustomGridTableController::ScrollRecords(bool ADown, int ACount) {
+  TkvGridDataController* gridMode = GridModeDataController();
+  if (gridMode && gridMode->GridModeScrollRecords(ADown, ACount)) return;
   SetTopRecordIndexChecked(fTopRecordIndex + (ADown ? ACount : -ACount));
 }
 

@@ -20,6 +20,8 @@
 #include "platform/gui/WinUser.h"
 #include "platform/rtl/SysUtils.h"
 
+#include "tests/grid/GridTestBuffering.h"
+#include "tests/grid/GridTestTableLayout.h"
 #include "tests/grid/GridTestViews.h"
 
 namespace {
@@ -1922,6 +1924,120 @@ TEST_F(TableControllerKeys, TheRowsTheFocusLeavesAndReachesTakeTheirLooksAtOnce)
   ASSERT_EQ(Focused(), "2");
   EXPECT_EQ(colour(1), other);
   EXPECT_EQ(colour(2), focused);
+}
+
+}  // namespace
+
+namespace {
+
+// Fifty records held by a provider that buffers them: the records beyond
+// its buffer, and the grid-mode interface when it answers, decide the
+// vertical scroll bar and its commands.
+struct GridModeScrolling : TableLayoutFixture<TBufferingView> {
+  void SetUp() override {
+    TableLayoutFixture<TBufferingView>::SetUp();
+    Fill(50);
+    Layout();
+    view->Data()->SetBuffered(true);
+    view->GetSite()->SetFocus();
+    Application->ProcessMessages();
+  }
+  TkvGridTableController* Controller() const { return static_cast<TkvGridTableController*>(view->Controller()); }
+  TBufferingProvider* Buffer() const { return view->Data()->Buffer(); }
+  TkvControlScrollBar* VBar() const { return view->GetSite()->VScrollBar(); }
+  // The position reported back.
+  int Scroll(TScrollCode ACode, int APos = 0) {
+    Controller()->Scroll(sbVertical, ACode, APos);
+    Application->ProcessMessages();
+    return APos;
+  }
+  std::vector<String> Asked() { return std::exchange(view->Data()->asked, {}); }
+  std::vector<int> Moves() { return std::exchange(Buffer()->moves, {}); }
+};
+
+// The interface declines: the records held scroll, with one more on the bar
+// at each end the provider has not reached, and the provider moves when the
+// top would leave its buffer.
+TEST_F(GridModeScrolling, ABufferedProviderShowsTheRecordsBeyondItsBufferOnTheBar) {
+  Buffer()->atFirst = false;
+  Buffer()->atLast = false;
+  Layout();
+  Application->ProcessMessages();
+  const int visible = Info()->VisibleRecordCount();
+  ASSERT_GT(visible, 2);
+  EXPECT_EQ(Controller()->GetScrollBarRecordCount(), 52) << "one before, the fifty held, one after";
+  EXPECT_EQ(VBar()->Max(), 51);
+  EXPECT_EQ(Controller()->GetScrollBarPos(), 1);
+  struct Step {
+    const char* name;
+    TScrollCode code;
+    int pos;
+    int top;
+    std::vector<String> asked;
+    std::vector<int> moves;
+  } steps[] = {
+      {"the thumb dragged moves nothing", scTrack, 20, 0, {}, {}},
+      {"the thumb let go", scPosition, 21, 20, {"position 21"}, {}},
+      {"a line up", scLineUp, 0, 19, {"records up 1"}, {}},
+      {"the top", scTop, 0, 0, {}, {}},
+      {"a line up at the top moves the provider", scLineUp, 0, 0, {"records up 1"}, {-1}},
+      {"a page up at the top moves it a page", scPageUp, 0, 0, {"page up"}, {-(visible - 1)}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const int reported = Scroll(step.code, step.pos);
+    EXPECT_EQ(Controller()->TopRecordIndex(), step.top);
+    EXPECT_EQ(reported, step.top + 1);
+    EXPECT_EQ(Asked(), step.asked) << "the interface is asked first";
+    EXPECT_EQ(Moves(), step.moves);
+  }
+  // At both ends the bar holds the records alone.
+  Buffer()->atFirst = true;
+  Buffer()->atLast = true;
+  EXPECT_EQ(Controller()->GetScrollBarRecordCount(), 50);
+  EXPECT_EQ(Controller()->GetScrollBarPos(), 0);
+}
+
+// An interface that answers scrolls instead of the records; it is asked
+// only while the provider buffers.
+TEST_F(GridModeScrolling, TheGridModeInterfaceScrollsInsteadOfTheRecordsWhenItAnswers) {
+  view->Data()->takesScrolls = true;
+  view->Data()->scrollBarPos = 7;
+  view->Data()->scrollBarRecordCount = 100;
+  Layout();
+  Application->ProcessMessages();
+  EXPECT_EQ(VBar()->Max(), 99);
+  EXPECT_EQ(VBar()->Position(), 7);
+  struct Step {
+    const char* name;
+    TScrollCode code;
+    int pos;
+    const char* asked;
+  } steps[] = {
+      {"a line down", scLineDown, 0, "records down 1"},
+      {"a page down", scPageDown, 0, "page down"},
+      {"a page up", scPageUp, 0, "page up"},
+      {"the thumb let go", scPosition, 30, "position 30"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    EXPECT_EQ(Scroll(step.code, step.pos), 7);
+    EXPECT_EQ(Controller()->TopRecordIndex(), 0);
+    EXPECT_EQ(Asked(), std::vector<String>{step.asked});
+  }
+  // PgDn on the last row shown pages through the interface.
+  Controller()->SetFocusedRecordIndex(0);
+  for (int i = 0; i < 2; ++i) {
+    Word key = VK_NEXT;
+    Controller()->KeyDown(key, {});
+  }
+  EXPECT_EQ(Asked(), std::vector<String>{"page down"});
+  EXPECT_EQ(Controller()->TopRecordIndex(), 0);
+
+  view->Data()->SetBuffered(false);
+  EXPECT_EQ(Scroll(scLineDown), 1) << "the records scroll";
+  EXPECT_EQ(Controller()->GetScrollBarRecordCount(), 50);
+  EXPECT_TRUE(Asked().empty());
 }
 
 }  // namespace

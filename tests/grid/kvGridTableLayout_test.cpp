@@ -15,11 +15,13 @@
 #include "grid/kvGridRows.h"
 #include "grid/kvGridTableView.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/grid/GridTestBuffering.h"
 #include "tests/grid/GridTestTableLayout.h"
 
 namespace {
 
 using gridtest::TableLayoutFixture;
+using gridtest::TBufferingView;
 
 // A part of fixed height for the stacking tests.
 class TTestPart : public TkvCustomGridPartViewInfo {
@@ -202,44 +204,6 @@ TEST_F(RowsLayoutFixture, TheGridModeBufferHoldsAScreenOfRowsAndThePageWholeRows
   EXPECT_EQ(Info()->RoundHeight(10000, 2), 42 * 20) << "no more rows than records and the extra ones";
   EXPECT_EQ(Info()->GetHeightForRecords(2), 40);
 }
-
-// A provider that holds only part of the records once a test says so, and
-// a data controller that notes each synchronisation with the buffer count
-// the layout asks for then.
-class TBufferingProvider : public TkvCustomDataProvider {
-  DECLARE_CLASS(TBufferingProvider, TkvCustomDataProvider)
- public:
-  using TkvCustomDataProvider::TkvCustomDataProvider;
-  bool buffered = false;
-  bool IsBuffered() const override { return buffered; }
-};
-IMPLEMENT_CLASS(TBufferingProvider)
-
-class TBufferingDataController : public TkvGridDataController {
-  DECLARE_CLASS(TBufferingDataController, TkvGridDataController)
- public:
-  explicit TBufferingDataController(TComponent* AOwner) : TkvGridDataController(AOwner) { RecreateProvider(); }
-  TkvCustomDataProviderClass GetDataProviderClass() const override { return TBufferingProvider::StaticClass(); }
-  std::vector<int> syncs;
-  void SyncGridModeBuffer() override {
-    syncs.push_back(static_cast<TkvCustomGridTableViewInfo*>(GetGridView()->ViewInfo())->GetGridModeBufferCount());
-  }
-  void SetBuffered(bool Value) { static_cast<TBufferingProvider*>(Provider())->buffered = Value; }
-};
-IMPLEMENT_CLASS(TBufferingDataController)
-
-class TBufferingView : public TkvGridTableView {
-  DECLARE_CLASS(TBufferingView, TkvGridTableView)
- public:
-  TBufferingView(TkvControl* AGrid, bool AAssignOwner) : TkvGridTableView(AGrid, AAssignOwner, Classes()) {}
-  static TkvGridViewClasses Classes() {
-    TkvGridViewClasses classes = DefaultClasses();
-    classes.DataController = TBufferingDataController::StaticClass();
-    return classes;
-  }
-  TBufferingDataController* Data() const { return static_cast<TBufferingDataController*>(DataController()); }
-};
-IMPLEMENT_CLASS(TBufferingView)
 
 struct GridModeFixture : TableLayoutFixture<TBufferingView> {
   TManualClock clock;
