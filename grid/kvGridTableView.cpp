@@ -1365,8 +1365,11 @@ void TkvGridColumn::GetEditValue(Variant& AValue) {
     return;
   }
   row->GetValue(Index(), AValue);
-  if (view->FilterRow()->ApplyChanges() == fracImmediately && IsFilterRowLikeApplicable())
-    static_cast<TkvGridTableController*>(view->Controller())->RemoveTrailingWildcard(AValue);
+  // The table view's own controller keeps the wildcard; a view of another
+  // kind of controller filters by the text as typed.
+  auto* controller = dynamic_cast<TkvGridTableController*>(view->Controller());
+  if (controller && view->FilterRow()->ApplyChanges() == fracImmediately && IsFilterRowLikeApplicable())
+    controller->RemoveTrailingWildcard(AValue);
 }
 
 void TkvGridColumn::SetEditValue(const Variant& AValue) {
@@ -1377,8 +1380,9 @@ void TkvGridColumn::SetEditValue(const Variant& AValue) {
     return;
   }
   Variant value = AValue;
-  if (view->FilterRow()->ApplyChanges() == fracImmediately && IsFilterRowLikeApplicable())
-    static_cast<TkvGridTableController*>(view->Controller())->AddTrailingWildcard(value);
+  auto* table = dynamic_cast<TkvGridTableController*>(view->Controller());
+  if (table && view->FilterRow()->ApplyChanges() == fracImmediately && IsFilterRowLikeApplicable())
+    table->AddTrailingWildcard(value);
   row->SetValue(Index(), value);
   // What the editor writes at each change waits: it enters the history once, when the editor goes.
   auto* controller = dynamic_cast<TkvCustomGridTableController*>(view->Controller());

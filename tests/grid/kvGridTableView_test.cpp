@@ -1150,15 +1150,15 @@ TEST_F(TableFixture, CellsMergeWhenTheSamePropertiesShowThemAlikeUnlessAHandlerD
   }
 }
 
-// A controller that can be told the filter row has the focus.
-class TFilterRowController : public TkvCustomGridTableController {
-  DECLARE_CLASS(TFilterRowController, TkvCustomGridTableController)
+// The table view's controller, told that the filter row has the focus.
+class TFilterRowController : public TkvGridTableController {
+  DECLARE_CLASS(TFilterRowController, TkvGridTableController)
  public:
-  using TkvCustomGridTableController::TkvCustomGridTableController;
+  using TkvGridTableController::TkvGridTableController;
   bool onFilterRow = false;
   TkvCustomGridRecord* GetFocusedRecord() override {
     if (onFilterRow) return static_cast<TkvGridViewData*>(TableViewData())->FilterRow();
-    return TkvCustomGridTableController::GetFocusedRecord();
+    return TkvGridTableController::GetFocusedRecord();
   }
 };
 IMPLEMENT_CLASS(TFilterRowController)
