@@ -608,6 +608,20 @@ TEST_F(EditingFixture, AClickOnTheFocusedCellOpensTheEditorAfterTheDoubleClickTi
   EXPECT_EQ(Editing()->EditingItem(), items[0]);
 }
 
+TEST_F(EditingFixture, ADoubleClickOnTheFocusedCellNeverOpensTheEditor) {
+  view->OptionsBehavior()->SetImmediateEditor(false);
+  Click(CellPoint(0, 1));
+  const TPoint cell = CellPoint(0, 0);
+  Click(cell);
+  ASSERT_EQ(view->FocusedItem(), items[0]);
+  Click(cell);
+  ASSERT_NE(Editing()->EditShowingTimer(), nullptr);
+  Click(cell, TShiftState{ssDouble});
+  EXPECT_EQ(Editing()->EditShowingTimer(), nullptr) << "the second press of the double click";
+  Tick(SystemDoubleClickTime() + 10);
+  EXPECT_EQ(Editing()->Edit(), nullptr);
+}
+
 TEST_F(EditingFixture, APressWithImmediateEditorOpensTheEditorAtOnceAndACtrlPressAtTheRelease) {
   view->OptionsBehavior()->SetImmediateEditor(true);
   view->OptionsBehavior()->SetAlwaysShowEditor(true);

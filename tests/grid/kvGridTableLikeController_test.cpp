@@ -365,6 +365,34 @@ TEST_F(TableControllerFixture, MouseSelection) {
   }
 }
 
+// A Ctrl press on a selected record leaves its unselecting to the release:
+// a drag started from it takes the whole selection along.
+TEST_F(TableControllerFixture, ADragStartedFromACtrlPressedSelectedRecordDragsTheSelection) {
+  FillCount(8);
+  view->OptionsSelection()->SetMultiSelect(true);
+  FocusGrid();
+  Focus(3, 0);
+  Data()->ClearSelection();
+  Data()->SelectRow(1, true);
+  Data()->SelectRow(3, true);
+  const TPoint p = RowPoint(1);
+  Controller()->MouseDown(mbLeft, TShiftState{ssLeft, ssCtrl}, p.X, p.Y);
+  EXPECT_TRUE(Controller()->PostponedUnselect());
+  EXPECT_EQ(SelectedRows(), (std::vector<int>{1, 3}));
+  const TPoint from = Site()->ClientToScreen(p);
+  SetCursorPos(from.X, from.Y);
+  Site()->BeginDrag(true);
+  ASSERT_TRUE(Site()->Dragging());
+  EXPECT_EQ(Site()->DragCursor(), crMultiDrag) << "two records go";
+  // The drag takes the mouse: the release ends the drag, not the press.
+  const TPoint to = Site()->ClientToScreen(RowPoint(5));
+  SetCursorPos(to.X, to.Y);
+  SendMessage(GetCapture(), WM_MOUSEMOVE, 0, MAKELPARAM(to.X, to.Y));
+  SendMessage(GetCapture(), WM_LBUTTONUP, 0, MAKELPARAM(to.X, to.Y));
+  EXPECT_FALSE(Site()->Dragging());
+  EXPECT_EQ(SelectedRows(), (std::vector<int>{1, 3}));
+}
+
 struct TableControllerClock : TableControllerFixture {
   TManualClock clock;
   void SetUp() override {
