@@ -215,6 +215,9 @@ TRect TkvCustomGridController::CalcHintBounds(const TRect& ATextBounds, bool AMu
   r.Bottom -= 2;
   const TPoint origin = Site()->ClientToScreen(ATextBounds.TopLeft());
   OffsetRect(r, origin.X, origin.Y);
+  // The border around the client area is the window's: made now, the
+  // window of the first hint has it as well as those after it.
+  fHintWindow->HandleNeeded();
   const TPoint clientOffset = fHintWindow->ClientOrigin() - fHintWindow->BoundsRect().TopLeft();
   InflateRect(r, clientOffset.X + 2, clientOffset.Y + 2);
   KeepRectOnDesktop(r, origin);

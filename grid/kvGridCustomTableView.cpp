@@ -254,7 +254,13 @@ void TkvGridDataController::Loaded() {
   if (filter) {
     // Read whole through the checked loader before the filter changes.
     std::unique_ptr<TkvDataFilterCriteria> criteria(CreateFilter());
-    criteria->LoadFromStream(filter.get());
+    try {
+      criteria->LoadFromStream(filter.get());
+    } catch (const Exception& E) {
+      TkvCustomGridView* view = GetGridView();
+      throw EReadError("The filter stored with view " + (view ? view->Name() : String()) +
+                       " does not read back: " + E.Message());
+    }
     Filter()->AssignCriteria(criteria.get());
   }
   if (active) Filter()->SetActive(true);

@@ -1,12 +1,15 @@
 // The view controller's mouse dispatch to the cells, the platform drag that
-// the site hands on to it, cell hints on the fake clock, and the moving
+// the site hands on to it, cell hints on the fake clock with the hint
+// window's place and size in pixels and an MDI frame's hints, and the moving
 // object: its picture and arrows as overlay windows, the bands a move
 // uncovers, the arrows' places and polygons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "foundation/kvControls.h"
 #include "grid/kvGrid.h"
 #include "grid/kvGridCustomView.h"
 #include "platform/gui/Forms.h"
@@ -16,7 +19,12 @@
 
 namespace {
 
-// A hint window that counts how often it was shown.
+// The size a test gives every hint text on one line; none: the window measures.
+TSize gMeasuredTextSize;
+
+// A hint window that counts how often it was shown and notes the width it
+// measured a text at; with a size set for the texts it wraps them at that
+// width into as many lines as they need.
 class TCountingHintWindow : public THintWindow {
   DECLARE_CLASS(TCountingHintWindow, THintWindow)
  public:
@@ -25,7 +33,15 @@ class TCountingHintWindow : public THintWindow {
     ++activations;
     THintWindow::ActivateHint(Rect, AHint);
   }
+  TRect CalcHintRect(int MaxWidth, const String& AHint, void* AData) override {
+    maxWidth = MaxWidth;
+    if (gMeasuredTextSize.cx <= 0) return THintWindow::CalcHintRect(MaxWidth, AHint, AData);
+    const int width = std::min<int>(MaxWidth, gMeasuredTextSize.cx);
+    const int lines = (gMeasuredTextSize.cx + width - 1) / width;
+    return TRect(0, 0, width + 6, lines * gMeasuredTextSize.cy + 6);
+  }
   int activations = 0;
+  int maxWidth = 0;
 };
 IMPLEMENT_CLASS(TCountingHintWindow)
 
@@ -233,6 +249,76 @@ TEST_F(ControllerFixture, AHintShowsOnceHidesWithinAHundredMillisecondsAndLeaves
   controller->HideHint();
   EXPECT_TRUE(controller->PointInTrackedArea(TPoint(40, 10)));
   EXPECT_FALSE(controller->PointInTrackedArea(TPoint(-1, 10)));
+}
+
+// The hint window's place and size, in pixels: the text's own rectangle as
+// the window measures it, less the six and two pixels of its margins, put at
+// the text bounds' top-left corner on the screen, grown by the window's
+// border and two pixels on every side, four pixels off its bottom, and kept
+// on the desktop. A single line is measured without a width limit, several
+// lines at the width of the text bounds.
+TEST_F(ControllerFixture, TheHintWindowSitsOnTheTextWithTheSizeOfItsText) {
+  TkvCustomGridController* controller = view->Controller();
+  TDispatchCell* cell = view->Info()->cells[0].get();
+  CursorAt(TPoint(10, 10));
+  ASSERT_TRUE(controller->CanShowHint());
+  const TRect area(0, 0, 50, 20), text(2, 2, 48, 18);
+  ASSERT_EQ(Site()->ClientToScreen(text.TopLeft()), TPoint(102, 102));
+  struct Case {
+    const char* what;
+    TRect textBounds;
+    bool multiLine;
+    int maxWidth;  // what the window is asked to measure with
+    TRect bounds;  // where the window shows
+  } cases[] = {
+      {"one line", text, false, 107374182, TRect(99, 99, 205, 121)},
+      {"the same again", text, false, 107374182, TRect(99, 99, 205, 121)},
+      {"several lines, three of them", text, true, 46, TRect(99, 99, 151, 153)},
+      {"elsewhere", TRect(20, 40, 60, 56), false, 107374182, TRect(117, 137, 223, 159)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    controller->HideHint();
+    gMeasuredTextSize = TSize(100, 16);
+    controller->ShowHint(area, c.textBounds, cell, nullptr, c.multiLine, "Ein langer Text");
+    auto* window = dynamic_cast<TCountingHintWindow*>(controller->HintWindow());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->maxWidth, c.maxWidth);
+    EXPECT_EQ(window->BoundsRect(), c.bounds);
+  }
+  // Near the desktop's right edge the window moves left, keeping its size.
+  TRect work;
+  GetMonitorWorkArea(TPoint(102, 102), work);
+  const int left = work.Right - 50 - Site()->ClientOrigin().X;
+  controller->HideHint();
+  controller->ShowHint(area, TRect(left, 2, left + 40, 18), cell, nullptr, false, "Ein langer Text");
+  EXPECT_EQ(controller->HintWindow()->BoundsRect(), TRect(work.Right - 106, 99, work.Right, 121));
+  controller->HideHint();
+  gMeasuredTextSize = TSize();
+}
+
+// The hint of a grid on an MDI frame shows while the application is active,
+// though the frame is not the active form; on another form it does not.
+TEST_F(ControllerFixture, AnMdiFrameShowsHintsWhileTheApplicationIsActive) {
+  TkvCustomGridController* controller = view->Controller();
+  CursorAt(TPoint(10, 10));
+  ASSERT_TRUE(controller->CanShowHint()) << "the grid's form is active";
+  auto* other = new TForm(nullptr);
+  other->SetBounds(600, 100, 100, 100);
+  other->Show();
+  Application->ProcessMessages();
+  ASSERT_EQ(Screen->ActiveForm(), other);
+  EXPECT_FALSE(controller->CanShowHint()) << "another form is active";
+  form->SetFormStyle(fsMDIForm);
+  EXPECT_TRUE(controller->CanShowHint()) << "an MDI frame while the application is active";
+  struct TInactive : TAppActiveService {
+    bool IsAppActive() const override { return false; }
+  } inactive;
+  SetAppActiveService(&inactive);
+  EXPECT_FALSE(controller->CanShowHint()) << "not while the application is inactive";
+  SetAppActiveService(nullptr);
+  form->SetFormStyle(fsNormal);
+  delete other;
 }
 
 // ---------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -1677,6 +1678,67 @@ TEST(TableViewForm, StylesSheetsAndSummariesGoWithTheFormByNameWhateverTheReadin
   EXPECT_TRUE(read->DataController()->Filter()->Active());
   ASSERT_EQ(read->DataController()->Filter()->Root()->GetCount(), 1);
   EXPECT_EQ(WrittenForm(again), bytes) << "a form read back writes the same bytes";
+}
+
+// A stored filter that does not read back changes nothing: the view read
+// from the form keeps its empty, inactive filter and its empty filter
+// history, and the reading fails with the stream read error naming the
+// view. Damaged are the count of conditions, their join and the stream's end.
+TEST(TableViewForm, ADamagedStoredFilterChangesNothing) {
+  TTestForm form(nullptr);
+  TkvGridTableView* view = NewFormView(form);
+  view->DataController()->Filter()->AddItem(nullptr, view->Columns(1), coEqual, Variant("b"), "b");
+  view->DataController()->Filter()->SetActive(true);
+  const TBytes bytes = WrittenForm(form);
+  const String name = "DataController.Filter.Criteria";
+  const String prefixed = String(1, char(name.size())) + name;
+  const auto found = std::search(bytes.begin(), bytes.end(), prefixed.begin(), prefixed.end());
+  ASSERT_NE(found, bytes.end());
+  // The value: its kind, a 32-bit size, then the criteria's bytes: the
+  // version, the join and the count of conditions first.
+  const size_t sizeAt = size_t(found - bytes.begin()) + prefixed.size() + 1, dataAt = sizeAt + 4;
+  ASSERT_EQ(bytes[sizeAt - 1], Byte(vaBinary));
+  const auto setSize = [&](TBytes& ABytes, uint32_t ASize) {
+    for (int i = 0; i < 4; ++i) ABytes[sizeAt + size_t(i)] = Byte(ASize >> (8 * i));
+  };
+  const uint32_t size = uint32_t(bytes[sizeAt]) | uint32_t(bytes[sizeAt + 1]) << 8 | uint32_t(bytes[sizeAt + 2]) << 16 |
+                      uint32_t(bytes[sizeAt + 3]) << 24;
+  ASSERT_GT(size, 9u);
+  struct Case {
+    const char* what;
+    std::function<void(TBytes&)> damage;
+  } cases[] = {
+      {"a count beyond the bytes", [&](TBytes& B) { B[dataAt + 8] = 0x7F; }},
+      {"an unknown join", [&](TBytes& B) { B[dataAt + 4] = 9; }},
+      {"cut short",
+       [&](TBytes& B) {
+         B.erase(B.begin() + std::ptrdiff_t(dataAt + size - 3), B.begin() + std::ptrdiff_t(dataAt + size));
+         setSize(B, size - 3);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TBytes changed = bytes;
+    c.damage(changed);
+    TTestForm again(nullptr);
+    String error;
+    try {
+      ReadForm(changed, again);
+    } catch (const EReadError& e) {
+      error = e.Message();
+    }
+    EXPECT_NE(error.find("Stream read error"), String::npos) << error;
+    EXPECT_NE(error.find("Table"), String::npos) << "the view is named: " << error;
+    auto* read = dynamic_cast<TkvGridTableView*>(again.FindComponent("Table"));
+    ASSERT_NE(read, nullptr);
+    TkvDataFilterCriteria* filter = read->DataController()->Filter();
+    EXPECT_EQ(filter->Root()->GetCount(), 0) << "no condition";
+    EXPECT_FALSE(filter->Active()) << "the stored Active waits for the conditions";
+    EXPECT_EQ(read->Filtering()->MRUItems()->GetCount(), 0) << "the history as it was";
+  }
+  TTestForm sound(nullptr);
+  TkvGridTableView* read = ReadForm(bytes, sound);
+  EXPECT_EQ(read->DataController()->Filter()->Root()->GetCount(), 1) << "undamaged, the filter reads back";
 }
 
 TEST(TableViewForm, ASummaryNamingAColumnOfAnotherViewOrOfNoneLinksNothing) {
