@@ -530,6 +530,7 @@ enum : int {
 };
 
 struct TkvSortKeys;
+struct TkvSortScratch;
 
 class TkvCustomDataControllerInfo : public TObject {
   DECLARE_CLASS(TkvCustomDataControllerInfo, TObject)
@@ -639,7 +640,10 @@ class TkvCustomDataControllerInfo : public TObject {
   // The sort by keys read once into typed arrays; False when some field or the
   // controller needs the record compare (nothing is changed then).
   bool SortByKeys();
-  bool SameGroupByKeys(int A, int B, int ALevel) const;
+  // Whether the records at two positions of the record list belong to one
+  // group of the level, by the keys of the sort.
+  bool SameGroupByKeys(int APositionA, int APositionB, int ALevel) const;
+  void DropSortKeys();
   // Whether the keys of the sort can tell the groups of ALevels levels apart
   // (reading the keys of the levels grouped by derived values).
   bool PrepareGroupKeys(int ALevels);
@@ -676,6 +680,8 @@ class TkvCustomDataControllerInfo : public TObject {
   std::unique_ptr<TkvSortingFieldList> fTotalSortingFieldList;
   // The keys of the last sort by keys, during the pass that sorted.
   std::unique_ptr<TkvSortKeys> fSortKeys;
+  // The room of the sort by keys, kept from one sort to the next.
+  std::unique_ptr<TkvSortScratch> fSortScratch;
 };
 
 // ---------------------------------------------------------------------------

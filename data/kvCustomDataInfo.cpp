@@ -6,7 +6,6 @@
 #include "foundation/kvDataConsts.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <utility>
 
@@ -49,23 +48,6 @@ void QuickSortIndexes(std::vector<int>& List, int L, int R, Compare& Compare_) {
 }
 
 }  // namespace
-
-TkvCustomDataControllerInfo::TkvCustomDataControllerInfo(TkvCustomDataController* ADataController)
-    : fDataController(ADataController),
-      fGroups(std::make_unique<TkvDataGroups>(this)),
-      fExpandingInfos(std::make_unique<TkvDataExpandingInfos>()),
-      fFocusingInfo(std::make_unique<TkvDataFocusingInfo>(this)),
-      fGroupingFieldList(std::make_unique<TkvGroupingFieldList>()),
-      fPrevFocusingInfo(std::make_unique<TkvDataFocusingInfo>(this)),
-      fSelection(ADataController->GetDataSelectionClass()->Create(ADataController)),
-      fSortingFieldList(std::make_unique<TkvSortingFieldList>()),
-      fTotalSortingFieldList(std::make_unique<TkvSortingFieldList>()) {
-  fGroupingFieldList->SetOnChanged(TNotifyEvent(this, &TkvCustomDataControllerInfo::GroupingListChanged));
-  fSortingFieldList->SetOnChanged(TNotifyEvent(this, &TkvCustomDataControllerInfo::SortingListChanged));
-  fSelection->SetOnChanged(TNotifyEvent(this, &TkvCustomDataControllerInfo::SelectionChanged));
-}
-
-TkvCustomDataControllerInfo::~TkvCustomDataControllerInfo() = default;
 
 void TkvCustomDataControllerInfo::SortIndexList(std::vector<int>& List, int L, int R, const TCompareRecords& Compare) {
   auto compare = [&Compare](int a, int b) { return Compare(a, b); };
@@ -369,14 +351,14 @@ void TkvCustomDataControllerInfo::CalculatePass() {
       }
     }
   } catch (...) {
-    fSortKeys.reset();
+    DropSortKeys();
     fExpandingInfos->ResetAll();
     if (fExpansionChanged) RecomputeSelectionRows();
     fCalculating = false;
     Report();
     throw;
   }
-  fSortKeys.reset();
+  DropSortKeys();
   fExpandingInfos->ResetAll();
   if (fExpansionChanged) RecomputeSelectionRows();
   if (fChanges & (kvdcSorting | kvdcExpansion)) fDataController->UpdateSelectionChangedInfo();
@@ -473,7 +455,7 @@ void TkvCustomDataControllerInfo::ResetCompareModes() {
 }
 
 void TkvCustomDataControllerInfo::DoSort() {
-  fSortKeys.reset();
+  DropSortKeys();
   RebuildTotalSortingList();
   if (fDataController->IsProviderBuffered() || fRecordList.empty()) return;
   fRecordListInRecordOrder = false;
@@ -485,363 +467,6 @@ void TkvCustomDataControllerInfo::DoSort() {
       auto compare = [this](int a, int b) { return CompareRecords(a, b); };
       QuickSortIndexes(fRecordList, 0, RecordListCount() - 1, compare);
     }
-  } catch (...) {
-    ResetCompareModes();
-    throw;
-  }
-  ResetCompareModes();
-}
-
-// One sorting field's keys, by record index: rank 0 Null, 1 a string value
-// without a cell, 2 a value; a key or a text cell for the values.
-struct TkvSortKeyColumn {
-  bool Text = false;
-  bool Descending = false;
-  std::vector<Byte> Rank;
-  std::vector<std::uint64_t> Keys;
-  std::vector<const String*> Texts;
-};
-
-// The keys of one sort: a column per sorting field (-1: a field without values,
-// equal everywhere), kept until the groups are built; and the columns of the
-// grouping levels whose groups the controller tells apart by other values
-// than it sorts by.
-struct TkvSortKeys {
-  std::vector<TkvSortKeyColumn> Columns;
-  std::vector<int> ColumnOfField;
-  std::vector<TkvSortKeyColumn> GroupColumns;
-  std::vector<int> GroupColumnOfLevel;
-};
-
-namespace {
-
-// Eight bytes of a text from a position as a big-endian number: the order of
-// these numbers is the order of the bytes.
-std::uint64_t TextWord(const String& AText, size_t AFrom) {
-  std::uint64_t word = 0;
-  const size_t n = AText.size() > AFrom ? std::min<size_t>(AText.size() - AFrom, 8) : 0;
-  for (size_t i = 0; i < n; ++i) word |= std::uint64_t(static_cast<unsigned char>(AText[AFrom + i])) << (56 - 8 * i);
-  return word;
-}
-
-int CompareColumn(const TkvSortKeyColumn& C, int A, int B) {
-  const size_t a = static_cast<size_t>(A), b = static_cast<size_t>(B);
-  int result;
-  if (C.Rank[a] != C.Rank[b]) {
-    result = C.Rank[a] < C.Rank[b] ? -1 : 1;
-  } else if (C.Rank[a] < 2) {
-    result = 0;
-  } else if (C.Text) {
-    const int c = C.Texts[a]->compare(*C.Texts[b]);
-    result = (c > 0) - (c < 0);
-  } else {
-    result = C.Keys[a] < C.Keys[b] ? -1 : (C.Keys[b] < C.Keys[a] ? 1 : 0);
-  }
-  return C.Descending ? -result : result;
-}
-
-// A column of derived values (as the controller compares them for AMode):
-// Null first, then dates and reals by number. False for any other value.
-bool ReadDerivedKeys(TkvCustomDataController* AController, TkvCustomDataField* AField, int AMode,
-                     const std::vector<int>& ARecords, int ARecordCount, TkvSortKeyColumn& AColumn) {
-  AColumn.Text = false;
-  AColumn.Rank.assign(static_cast<size_t>(ARecordCount), 0);
-  AColumn.Keys.assign(static_cast<size_t>(ARecordCount), 0);
-  for (int record : ARecords) {
-    const Variant value = AController->GetDerivedCompareValue(record, AField, AMode);
-    const TVarType type = VarType(value);
-    if (type == varNull) continue;
-    if (type != varDate && type != varDouble) return false;
-    if (!FixedOrderKey(value.AsDouble(), AColumn.Keys[static_cast<size_t>(record)])) return false;
-    AColumn.Rank[static_cast<size_t>(record)] = 2;
-  }
-  return true;
-}
-
-struct TKeyEntry {
-  std::uint64_t Key;
-  int Record;
-};
-
-// Sorts entries made in record order by their keys, a byte at a time from
-// the lowest (skipping a byte every key has alike); equal keys keep the order
-// they came in, so the result is the order of (key, record).
-void SortKeyEntries(std::vector<TKeyEntry>& AEntries) {
-  const size_t n = AEntries.size();
-  if (n < 1024) {
-    std::sort(AEntries.begin(), AEntries.end(), [](const TKeyEntry& a, const TKeyEntry& b) {
-      return a.Key != b.Key ? a.Key < b.Key : a.Record < b.Record;
-    });
-    return;
-  }
-  std::vector<std::array<size_t, 256>> counts(8);
-  for (const TKeyEntry& e : AEntries)
-    for (int b = 0; b < 8; ++b) ++counts[static_cast<size_t>(b)][(e.Key >> (8 * b)) & 0xFF];
-  std::vector<TKeyEntry> buffer(n);
-  TKeyEntry* from = AEntries.data();
-  TKeyEntry* to = buffer.data();
-  for (int b = 0; b < 8; ++b) {
-    std::array<size_t, 256>& count = counts[static_cast<size_t>(b)];
-    const int shift = 8 * b;
-    if (count[(from[0].Key >> shift) & 0xFF] == n) continue;
-    size_t offset = 0;
-    for (size_t& c : count) offset += std::exchange(c, offset);
-    for (size_t i = 0; i < n; ++i) to[count[(from[i].Key >> shift) & 0xFF]++] = from[i];
-    std::swap(from, to);
-  }
-  if (from != AEntries.data()) std::copy(from, from + n, AEntries.data());
-}
-
-// A text's first sixteen bytes and its length decide most compares without
-// reading the text; the cell is read only past them.
-struct TTextEntry {
-  std::uint64_t Word0;
-  std::uint64_t Word1;
-  std::uint32_t Length;
-  int Record;
-  const String* Text;
-};
-
-}  // namespace
-
-bool TkvCustomDataControllerInfo::SortByKeys() {
-  fSortKeys.reset();
-  TkvCustomDataController* c = fDataController;
-  if (!c->SortsByStoredKeys() || c->OnCompare() || c->IsProviderMode()) return false;
-  const TkvDataStorage* storage = c->DataStorage();
-  const int records = c->GetRecordCount();
-  auto keys = std::make_unique<TkvSortKeys>();
-  // The compare modes were prepared: -1 is the storage's typed compare. A
-  // field the controller compares by derived values is keyed by those.
-  std::vector<TkvValueDef*> defs;
-  std::vector<TkvCustomDataField*> derived;
-  for (int i = 0; i < fTotalSortingFieldList->Count(); ++i) {
-    const TkvDataSortInfo& info = fTotalSortingFieldList->Items(i);
-    TkvValueDef* def = nullptr;
-    if (c->IsComparedByDerivedValue(info.Field, kvcmSorting)) {
-      derived.push_back(info.Field);
-    } else {
-      if (info.Field->CompareMode() != -1) return false;
-      def = info.Field->ValueDef();
-      if (!def) {
-        keys->ColumnOfField.push_back(-1);
-        continue;
-      }
-      if (def->Owner() != storage->ValueDefs()) return false;
-      derived.push_back(nullptr);
-    }
-    keys->ColumnOfField.push_back(static_cast<int>(defs.size()));
-    defs.push_back(def);
-    TkvSortKeyColumn column;
-    column.Text = def && def->ValueTypeClass()->ComparesAsBytes();
-    column.Descending = info.SortOrder == soDescending;
-    keys->Columns.push_back(std::move(column));
-  }
-  std::vector<Byte> listed(static_cast<size_t>(records), 0);
-  for (int record : fRecordList) {
-    if (record < 0 || record >= records) return false;
-    listed[static_cast<size_t>(record)] = 1;
-  }
-
-  // The record being edited keeps its place: after every record while it has
-  // a record before it, else just before the record after it.
-  const TkvCustomDataProvider* provider = c->Provider();
-  const int before = provider->RecordBefore(), after = provider->RecordAfter();
-  const int editing = provider->EditingRecordIndex();
-  bool held = false;
-  if ((before != kvNoEditingRecord || after != kvNoEditingRecord) && editing >= 0 && editing < records &&
-      listed[static_cast<size_t>(editing)]) {
-    if (before == kvNoEditingRecord && (after < 0 || after >= records || !listed[static_cast<size_t>(after)] ||
-                                        after == editing))
-      return false;
-    held = true;
-  }
-
-  // The keys are read in record order, the order the buffers were made in.
-  for (size_t k = 0; k < defs.size(); ++k) {
-    TkvSortKeyColumn& column = keys->Columns[k];
-    if (derived[k]) {
-      if (!ReadDerivedKeys(c, derived[k], kvcmSorting, fRecordList, records, column)) return false;
-      continue;
-    }
-    const TkvValueDef* def = defs[k];
-    const TkvValueTypeMeta* type = def->ValueTypeClass();
-    column.Rank.assign(static_cast<size_t>(records), 0);
-    if (column.Text) {
-      column.Texts.assign(static_cast<size_t>(records), nullptr);
-    } else {
-      column.Keys.assign(static_cast<size_t>(records), 0);
-    }
-    for (int record = 0; record < records; ++record) {
-      const size_t r = static_cast<size_t>(record);
-      if (!listed[r]) continue;
-      const Byte* buffer = storage->RecordData(record);
-      if (!buffer || def->IsNull(buffer)) continue;
-      if (column.Text) {
-        const auto* text = static_cast<const String*>(def->Resolved(buffer));
-        column.Texts[r] = text;
-        column.Rank[r] = text ? 2 : 1;
-      } else {
-        if (!type->OrderKey(def->ValueData(buffer), column.Keys[r])) return false;
-        column.Rank[r] = 2;
-      }
-    }
-  }
-
-  std::vector<int> list;
-  list.reserve(fRecordList.size());
-  if (keys->Columns.size() == 1) {
-    // One column: the values are sorted as (key, record); the records of the
-    // lower ranks keep their order in front (behind when descending).
-    const TkvSortKeyColumn& column = keys->Columns[0];
-    const bool desc = column.Descending;
-    std::vector<int> ranks[2];
-    if (column.Text) {
-      std::vector<TTextEntry> values;
-      values.reserve(fRecordList.size());
-      for (int record = 0; record < records; ++record) {
-        const size_t r = static_cast<size_t>(record);
-        if (!listed[r] || (held && record == editing)) continue;
-        if (column.Rank[r] < 2) {
-          ranks[column.Rank[r]].push_back(record);
-          continue;
-        }
-        const String& text = *column.Texts[r];
-        const std::uint32_t length = static_cast<std::uint32_t>(std::min<size_t>(text.size(), 0xFFFFFFFFu));
-        if (desc) {
-          values.push_back({~TextWord(text, 0), ~TextWord(text, 8), length, record, &text});
-        } else {
-          values.push_back({TextWord(text, 0), TextWord(text, 8), length, record, &text});
-        }
-      }
-      std::sort(values.begin(), values.end(), [desc](const TTextEntry& a, const TTextEntry& b) {
-        if (a.Word0 != b.Word0) return a.Word0 < b.Word0;
-        if (a.Word1 != b.Word1) return a.Word1 < b.Word1;
-        if (a.Length > 16 && b.Length > 16) {
-          const int cmp = a.Text->compare(16, String::npos, *b.Text, 16, String::npos);
-          if (cmp != 0) return desc ? cmp > 0 : cmp < 0;
-        } else if (a.Length != b.Length) {
-          // One is at most sixteen bytes long and both begin alike: the shorter first.
-          return desc ? a.Length > b.Length : a.Length < b.Length;
-        }
-        return a.Record < b.Record;
-      });
-      if (!desc) list.insert(list.end(), ranks[0].begin(), ranks[0].end());
-      if (!desc) list.insert(list.end(), ranks[1].begin(), ranks[1].end());
-      for (const TTextEntry& e : values) list.push_back(e.Record);
-    } else {
-      std::vector<TKeyEntry> values;
-      values.reserve(fRecordList.size());
-      for (int record = 0; record < records; ++record) {
-        const size_t r = static_cast<size_t>(record);
-        if (!listed[r] || (held && record == editing)) continue;
-        if (column.Rank[r] < 2) {
-          ranks[column.Rank[r]].push_back(record);
-        } else {
-          values.push_back({desc ? ~column.Keys[r] : column.Keys[r], record});
-        }
-      }
-      SortKeyEntries(values);
-      if (!desc) list.insert(list.end(), ranks[0].begin(), ranks[0].end());
-      for (const TKeyEntry& e : values) list.push_back(e.Record);
-    }
-    if (desc) {
-      list.insert(list.end(), ranks[1].begin(), ranks[1].end());
-      list.insert(list.end(), ranks[0].begin(), ranks[0].end());
-    }
-  } else {
-    for (int record = 0; record < records; ++record)
-      if (listed[static_cast<size_t>(record)] && !(held && record == editing)) list.push_back(record);
-    const std::vector<TkvSortKeyColumn>& columns = keys->Columns;
-    std::sort(list.begin(), list.end(), [&columns](int a, int b) {
-      for (const TkvSortKeyColumn& column : columns)
-        if (const int result = CompareColumn(column, a, b)) return result < 0;
-      return a < b;
-    });
-  }
-
-  if (held) {
-    if (before != kvNoEditingRecord) {
-      list.push_back(editing);
-    } else {
-      list.insert(std::find(list.begin(), list.end(), after), editing);
-    }
-  }
-  fRecordList.swap(list);
-  fSortKeys = std::move(keys);
-  return true;
-}
-
-bool TkvCustomDataControllerInfo::SameGroupByKeys(int A, int B, int ALevel) const {
-  const auto level = static_cast<size_t>(ALevel);
-  if (level < fSortKeys->GroupColumnOfLevel.size() && fSortKeys->GroupColumnOfLevel[level] >= 0)
-    return CompareColumn(fSortKeys->GroupColumns[static_cast<size_t>(fSortKeys->GroupColumnOfLevel[level])], A, B) == 0;
-  const int column = fSortKeys->ColumnOfField[level];
-  return column < 0 || CompareColumn(fSortKeys->Columns[static_cast<size_t>(column)], A, B) == 0;
-}
-
-bool TkvCustomDataControllerInfo::PrepareGroupKeys(int ALevels) {
-  if (!fSortKeys || static_cast<int>(fSortKeys->ColumnOfField.size()) < ALevels) return false;
-  fSortKeys->GroupColumns.clear();
-  fSortKeys->GroupColumnOfLevel.assign(static_cast<size_t>(ALevels), -1);
-  for (int level = 0; level < ALevels; ++level) {
-    TkvCustomDataField* field = fTotalSortingFieldList->Items(level).Field;
-    if (fDataController->IsComparedByDerivedValue(field, kvcmGrouping)) {
-      TkvSortKeyColumn column;
-      if (!ReadDerivedKeys(fDataController, field, kvcmGrouping, fRecordList, fDataController->GetRecordCount(),
-                           column))
-        return false;
-      fSortKeys->GroupColumnOfLevel[static_cast<size_t>(level)] = static_cast<int>(fSortKeys->GroupColumns.size());
-      fSortKeys->GroupColumns.push_back(std::move(column));
-    } else if (fDataController->IsComparedByDerivedValue(field, kvcmSorting)) {
-      // Sorted by derived values, grouped by stored ones: no keys for that.
-      return false;
-    }
-  }
-  return true;
-}
-
-void TkvCustomDataControllerInfo::BuildGroups() {
-  fGroups->ClearGroups();
-  for (int i = 0; i < fGroupingFieldList->Count(); ++i) fGroups->AddLevelField(fGroupingFieldList->Items(i).Field);
-  const int levels = fGroups->LevelCount();
-  const int count = RecordListCount();
-  if (count == 0 || levels == 0) return;
-  std::vector<int> open(static_cast<size_t>(levels));
-  std::vector<int> firstRecord(static_cast<size_t>(levels));
-  int top = 0;
-  auto openGroup = [&](int level, int position, int record) {
-    TkvDataGroupInfo info;
-    info.RowIndex = top;
-    info.Level = level;
-    info.First = level < levels - 1 ? fGroups->Count() + 1 : position;
-    open[static_cast<size_t>(level)] = fGroups->AddGroupInfo(info);
-    firstRecord[static_cast<size_t>(level)] = record;
-  };
-  auto closeGroups = [&](int fromLevel, int lastPosition) {
-    for (int k = levels - 1; k >= fromLevel; --k)
-      fGroups->Items(open[static_cast<size_t>(k)]).Last = k == levels - 1 ? lastPosition : fGroups->Count() - 1;
-  };
-  // The keys of the sort tell the groups apart, unless an edited record must
-  // be compared through its saved copy or beside its neighbour.
-  const TkvCustomDataProvider* provider = fDataController->Provider();
-  PrepareCompareModes();
-  try {
-    const bool byKeys = provider->SavedRecordIndex() >= 0 && provider->RecordBefore() == kvNoEditingRecord &&
-                        provider->RecordAfter() == kvNoEditingRecord && PrepareGroupKeys(levels);
-    for (int level = 0; level < levels; ++level) openGroup(level, 0, fRecordList[0]);
-    for (int p = 1; p < count; ++p) {
-      const int record = fRecordList[static_cast<size_t>(p)];
-      int level = 0;
-      while (level < levels && (byKeys ? SameGroupByKeys(firstRecord[static_cast<size_t>(level)], record, level)
-                                       : CompareGroupLevel(firstRecord[static_cast<size_t>(level)], record, level) == 0))
-        ++level;
-      if (level == levels) continue;
-      if (level == 0) ++top;
-      closeGroups(level, p - 1);
-      for (int k = level; k < levels; ++k) openGroup(k, p, record);
-    }
-    closeGroups(0, count - 1);
   } catch (...) {
     ResetCompareModes();
     throw;

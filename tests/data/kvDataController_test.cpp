@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <random>
 
@@ -700,6 +701,106 @@ TEST(SortByKeys, GivesTheOrderOfTheRecordCompare) {
   const std::vector<int> held = rowsWhileEditing(&fast, 3, kvNoEditingRecord);
   EXPECT_EQ(held, rowsWhileEditing(&slow, 3, kvNoEditingRecord));
   EXPECT_EQ(held.back(), 17);
+}
+
+// Grouping by one field on its sorted keys finds the groups of the record
+// compare, record for record: Nulls, equal keys, -0 beside 0, NaN, umlauts,
+// empty and long texts sharing their first sixteen bytes, integer keys within
+// 32 bits of each other and 64-bit keys spread wider, both directions, over
+// every record, over a filtered list and over the order another sort left.
+TEST(SortByKeys, GroupsOfOneFieldAreThoseOfTheRecordCompare) {
+  TComponent owner(nullptr);
+  TkvDataController fast(&owner);
+  TPairwiseController slow(&owner);
+  TkvCustomDataController* both[] = {&fast, &slow};
+  enum { kSmall, kWide, kFloat, kNaN, kText, kItems };
+  const TkvValueTypeClass types[kItems] = {TkvIntegerValueType::StaticClass(), TkvLargeIntValueType::StaticClass(),
+                                           TkvFloatValueType::StaticClass(), TkvFloatValueType::StaticClass(),
+                                           TkvStringValueType::StaticClass()};
+  const char* texts[] = {"",
+                         "a",
+                         "A",
+                         "\xc3\xa4",
+                         "\xc3\x84",
+                         "a\xc3\xa4",
+                         "Stra\xc3\x9f" "e",
+                         "Strasse",
+                         "abcdefghijklmnop",
+                         "abcdefghijklmnopq",
+                         "abcdefghijklmnop\xc3\xbc",
+                         "abcdefghijklmnopqrstuvwxyz"};
+  constexpr int kCount = 3000;
+  for (TkvCustomDataController* c : both) {
+    for (TkvValueTypeClass type : types) {
+      c->AddItem(nullptr);
+      c->SetValueTypeClass(c->GetItemCount() - 1, type);
+    }
+    c->SetRecordCount(kCount);
+  }
+  std::mt19937 random(11);
+  for (int r = 0; r < kCount; ++r) {
+    const unsigned pick = random();
+    const double real = pick % 9 == 0 ? -0.0 : (static_cast<double>(random() % 7) - 3) / 2;
+    const Variant values[kItems] = {
+        pick % 7 == 0 ? Variant::Null() : Variant(static_cast<int>(random() % 40) - 20),
+        pick % 8 == 0 ? Variant::Null() : Variant(static_cast<long long>(random() % 6) * 5000000000LL - 12000000000LL),
+        pick % 5 == 0 ? Variant::Null() : Variant(real),
+        pick % 11 == 0 ? Variant(std::nan("")) : Variant(real),
+        pick % 6 == 0 ? Variant::Null() : Variant(texts[random() % 12]),
+    };
+    for (TkvCustomDataController* c : both)
+      for (int item = 0; item < kItems; ++item) c->SetValue(r, item, values[item]);
+  }
+  // The groups as the engine holds them, then every row fully expanded.
+  auto groups = [](TkvCustomDataController* c, int item, TkvDataSortOrder order) {
+    c->ChangeSorting(item, order);
+    c->Groups()->ChangeGrouping(item, 0);
+    std::vector<int> shape;
+    const TkvDataGroups* groups = c->DataControllerInfo()->Groups();
+    for (int i = 0; i < groups->Count(); ++i) {
+      const TkvDataGroupInfo& g = groups->Items(i);
+      shape.insert(shape.end(), {g.RowIndex, g.Level, g.First, g.Last});
+    }
+    c->Groups()->FullExpand();
+    for (int row = 0; row < c->GetRowCount(); ++row) {
+      const TkvRowInfo info = c->GetRowInfo(row);
+      shape.push_back(info.Level * 100000 + info.RecordIndex);
+    }
+    c->Groups()->ClearGrouping();
+    c->ClearSorting(false);
+    return shape;
+  };
+  enum TList { kAll, kFiltered, kResorted };
+  struct TCase {
+    int item;
+    TkvDataSortOrder order;
+    TList list;
+  };
+  const TCase cases[] = {
+      {kSmall, soAscending, kAll},      {kSmall, soDescending, kFiltered}, {kSmall, soAscending, kResorted},
+      {kWide, soAscending, kAll},       {kWide, soDescending, kResorted},  {kFloat, soAscending, kFiltered},
+      {kFloat, soDescending, kAll},     {kNaN, soAscending, kAll},         {kNaN, soDescending, kResorted},
+      {kText, soAscending, kAll},       {kText, soDescending, kAll},       {kText, soAscending, kResorted},
+      {kText, soDescending, kFiltered},
+  };
+  for (const TCase& test : cases) {
+    std::vector<int> shapes[2];
+    for (int k = 0; k < 2; ++k) {
+      TkvCustomDataController* c = both[k];
+      if (test.list == kFiltered) {
+        c->SetOnFilterRecord(TkvDataFilterRecordEvent::Function(
+            [](TkvCustomDataController*, int record, bool& accept) { accept = record % 3 != 1; }, nullptr));
+      } else {
+        c->SetOnFilterRecord(TkvDataFilterRecordEvent());
+      }
+      c->Refresh();
+      if (test.list == kResorted) SortedRows(*c, {{(test.item + 1) % kItems, soDescending}});
+      shapes[k] = groups(c, test.item, test.order);
+    }
+    EXPECT_EQ(shapes[0], shapes[1]) << "item " << test.item << ", order " << static_cast<int>(test.order)
+                                    << ", list " << static_cast<int>(test.list);
+    EXPECT_FALSE(shapes[0].empty());
+  }
 }
 
 // The typed fill road: native values land in the typed columns as SetValue
