@@ -480,6 +480,10 @@ class TkvGridTableDataCellViewInfo : public TkvGridTableCellViewInfo {
   // and repainted only when it differs from what is shown.
   void UpdateHotTrackState(const TPoint& AMousePos);
   virtual void CalculateEditViewInfo(TkvCustomEditViewInfo* AEditViewInfo, const TPoint& AMousePos);
+  // A cell whose editor's content offsets are its own sets them on the
+  // item's shared view data for its calculation only.
+  virtual bool HasOwnEditContentParams() { return false; }
+  virtual void AdjustEditContentParams(TkvEditContentParams& AParams) { (void)AParams; }
   // A left press on a hot-tracking cell, or any press with AlwaysShowEditor.
   virtual bool ActivatesEditOnMouseDown(TMouseButton AButton);
   virtual bool IsAutoHeight() { return RecordViewInfo()->IsAutoHeight(); }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "grid/kvGrid.h"
 #include "editors/kvTextEdit.h"
@@ -597,6 +598,12 @@ void TkvGridTableDataCellViewInfo::CalculateEditViewInfo(TkvCustomEditViewInfo* 
   // The item lends the view data for this calculation.
   bool created = false;
   TkvCustomEditViewData* viewData = fItem->GetEditViewData(fProperties, created);
+  // The item's other cells keep the view data's own offsets.
+  std::optional<TkvEditContentParams> contentParams;
+  if (HasOwnEditContentParams()) {
+    contentParams = viewData->ContentParams;
+    AdjustEditContentParams(viewData->ContentParams);
+  }
   try {
     viewData->InplaceClientExtent = [this] {
       TRect borders;
@@ -624,9 +631,11 @@ void TkvGridTableDataCellViewInfo::CalculateEditViewInfo(TkvCustomEditViewInfo* 
     GetContentBounds(bounds);
     viewData->Calculate(canvas, bounds, AMousePos, mbcNone, TShiftState(), AEditViewInfo, false);
   } catch (...) {
+    if (contentParams) viewData->ContentParams = *contentParams;
     fItem->ReleaseEditViewData(viewData, created);
     throw;
   }
+  if (contentParams) viewData->ContentParams = *contentParams;
   fItem->ReleaseEditViewData(viewData, created);
 }
 

@@ -261,6 +261,12 @@ void TkvGridPreviewCellViewInfo::GetTextBounds(TRect& R) {
   R.Right -= preview->RightIndent();
 }
 
+void TkvGridPreviewCellViewInfo::AdjustEditContentParams(TkvEditContentParams& AParams) {
+  TkvGridPreview* preview = Preview();
+  AParams.ContentOffsets.Left = preview->LeftIndent() - 1;
+  AParams.ContentOffsets.Right = preview->RightIndent() - 1;
+}
+
 TBitmap* TkvGridPreviewCellViewInfo::GetBackgroundBitmap() {
   TkvCustomGridBackgroundBitmaps* bitmaps = GridView()->BackgroundBitmaps();
   return bitmaps ? bitmaps->GetBitmap(TkvGridTableBackgroundBitmaps::IndexPreview) : nullptr;

@@ -123,6 +123,9 @@ class TkvGridPreviewCellViewInfo : public TkvGridDataCellViewInfo {
   int CalculateHeight() override;
   int CalculateWidth() override;
   void GetTextBounds(TRect& R) override;
+  // The editor's text stands in by the preview's indents, less a pixel.
+  bool HasOwnEditContentParams() override { return true; }
+  void AdjustEditContentParams(TkvEditContentParams& AParams) override;
   TClass GetHitTestClass() override { return TkvGridPreviewHitTest::StaticClass(); }
   TBitmap* GetBackgroundBitmap() override;
 

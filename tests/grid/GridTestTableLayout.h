@@ -50,6 +50,23 @@ struct TableLayoutFixture : GridFormFixture {
     for (int r = 0; r < ACount; ++r) data->SetValue(r, 0, Variant(AText));
     data->EndUpdate();
   }
+  // A float column "Value" beside the others, and records A, A, B in Name
+  // with 1, 2, 4 in it.
+  TkvGridColumn* AddValuesOfNames(int AWidth) {
+    TkvGridColumn* value = NewColumn("Value", AWidth);
+    value->DataBinding()->SetValueTypeClass(TkvFloatValueType::StaticClass());
+    TkvCustomDataController* data = view->DataController();
+    data->BeginUpdate();
+    data->SetRecordCount(3);
+    const char* names[] = {"A", "A", "B"};
+    const double values[] = {1, 2, 4};
+    for (int r = 0; r < 3; ++r) {
+      data->SetValue(r, name->Index(), Variant(names[r]));
+      data->SetValue(r, value->Index(), Variant(values[r]));
+    }
+    data->EndUpdate();
+    return value;
+  }
   TkvGridTableViewInfo* Info() const { return static_cast<TkvGridTableViewInfo*>(view->ViewInfo()); }
   TkvGridRowsViewInfo* Rows() const { return Info()->RecordsViewInfo(); }
   TRect RowsContent() const {

@@ -494,18 +494,7 @@ struct GroupRowFixture : RowViewInfoFixture {
   TkvGridColumn* value = nullptr;
   void SetUp() override {
     RowViewInfoFixture::SetUp();
-    value = NewColumn("Value", 120);
-    value->DataBinding()->SetValueTypeClass(TkvFloatValueType::StaticClass());
-    TkvCustomDataController* data = view->DataController();
-    data->BeginUpdate();
-    data->SetRecordCount(3);
-    const char* names[] = {"A", "A", "B"};
-    const double values[] = {1, 2, 4};
-    for (int r = 0; r < 3; ++r) {
-      data->SetValue(r, name->Index(), Variant(names[r]));
-      data->SetValue(r, value->Index(), Variant(values[r]));
-    }
-    data->EndUpdate();
+    value = AddValuesOfNames(120);
     name->SetCaption("Name");
     name->SetGroupIndex(0);
   }

@@ -371,6 +371,14 @@ TEST_F(TablePaintFixture, TheNewItemRowShowsItsInfoTextOverAClearedRowAndItsCell
 // of its own, so that a pixel tells which element lies there.
 constexpr TColor kButtonFace = clYellow;
 constexpr TColor kButtonSign = clNavy;
+constexpr TColor kFooterLine = clMaroon;
+constexpr TColor kFooterBorder = clPurple;
+constexpr TColor kFooterCellLine = clTeal;
+constexpr TColor kAscending = clLime;
+constexpr TColor kDescending = clGreen;
+constexpr TColor kFilterButton = clOlive;
+constexpr TColor kFilterHot = TColor(0x305070);
+constexpr TColor kFilterActive = clRed;
 
 class TFlatLookPainter : public TkvStandardLookAndFeelPainter {
  public:
@@ -381,6 +389,39 @@ class TFlatLookPainter : public TkvStandardLookAndFeelPainter {
     ACanvas->FillColor(TRect(R.Left + 2, middle.Y, R.Right - 2, middle.Y + 1), kButtonSign);
     if (!AExpanded) ACanvas->FillColor(TRect(middle.X, R.Top + 2, middle.X + 1, R.Bottom - 2), kButtonSign);
   }
+  // The footer's line, its border and each summary cell framed over its
+  // own face.
+  void PaintFooterSeparator(TkvCanvas* ACanvas, const TRect& R) const override {
+    ACanvas->FillColor(R, kFooterLine);
+  }
+  void PaintFooterBorder(TkvCanvas* ACanvas, const TRect& R) const override {
+    ACanvas->FrameRect(R, kFooterBorder, 1, kvAllBorders);
+  }
+  void PaintFooterCell(TkvCanvas* ACanvas, const TRect& R, TAlignment, TkvAlignmentVert, bool, const String&, TFont*,
+                       TColor, TColor ABkColor, const TkvCustomDrawBackgroundEvent&) const override {
+    ACanvas->FillColor(R, ABkColor);
+    ACanvas->FrameRect(R, kFooterCellLine, 1, kvAllBorders);
+  }
+  bool FooterClassicLook() const override { return classicLook; }
+  bool HeaderClassicLook() const override { return classicLook; }
+  void PaintSortingMark(TkvCanvas* ACanvas, const TRect& R, bool AAscending) const override {
+    ACanvas->FillColor(R, AAscending ? kAscending : kDescending);
+  }
+  void PaintFilterDropDownButton(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState,
+                                 bool AActive) const override {
+    ACanvas->FillColor(R, AActive ? kFilterActive : AState == kvbsHot ? kFilterHot : kFilterButton);
+  }
+  // The glyph's own colour in the middle of the item's background.
+  void PaintIndicatorImage(TkvCanvas* ACanvas, const TRect& R, TkvIndicatorGlyph AGlyph, TColor ABkColor,
+                           const TkvCustomDrawBackgroundEvent&) const override {
+    ACanvas->FillColor(R, ABkColor);
+    const TPoint middle((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2);
+    if (AGlyph != kvigNone) ACanvas->FillColor(TRect(middle.X - 2, middle.Y - 2, middle.X + 2, middle.Y + 2), GlyphColor(AGlyph));
+  }
+  static TColor GlyphColor(TkvIndicatorGlyph AGlyph) { return TColor(0x402000 + 0x10 * int(AGlyph)); }
+
+  // Items before the container's background in the classic looks.
+  static inline bool classicLook = false;
 };
 
 TkvLookAndFeelPainterClass FlatLookPainter() {
@@ -440,7 +481,7 @@ TEST_F(MasterPaintFixture, AMasterRowPaintsItsButtonItsColumnAndTheLineUnderItsL
   const Case cases[] = {
       {glBoth, true, true}, {glHorizontal, true, false}, {glVertical, false, true}, {glNone, false, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "grid lines " << c.lines);
+    SCOPED_TRACE(testing::Message() << "grid lines " << int(c.lines));
     view->OptionsView()->SetGridLines(c.lines);
     Layout();
     PaintView();
@@ -510,6 +551,367 @@ TEST_F(MasterPaintFixture, AMasterRowPaintsItsButtonItsColumnAndTheLineUnderItsL
     EXPECT_EQ(gridtest::PixelAt(alone, tabs.Left + 1, site->Bounds().Bottom - 1),
               c.horz ? GridLine() : ColorToRGB(clFuchsia))
         << "the line under the tabs, drawn by them";
+  }
+}
+
+// Rows of the flat look: names A, A, B with a float column Value (1, 2, 4).
+struct FlatRowsFixture : FlatPaintFixture {
+  TkvGridColumn* value = nullptr;
+  void SetUp() override {
+    FlatPaintFixture::SetUp();
+    value = AddValuesOfNames(80);
+  }
+  TkvGridDataRowViewInfo* DataRow(int AIndex) { return dynamic_cast<TkvGridDataRowViewInfo*>(Rows()->RowItems(AIndex)); }
+  void GroupByName() {
+    name->SetGroupIndex(0);
+    static_cast<TkvCustomGridTableViewData*>(view->ViewData())->ExpandAll(true);
+  }
+};
+
+// Every grid line of the rows shows over the cells, drawn after them: the
+// bottom lines with horizontal lines, the right ones with vertical lines,
+// and the last column's right line with horizontal lines only.
+TEST_F(FlatRowsFixture, EveryGridLineOfTheRowsShowsOverTheirCells) {
+  for (TkvGridLines lines : {glHorizontal, glVertical, glBoth}) {
+    SCOPED_TRACE(testing::Message() << "grid lines " << int(lines));
+    view->OptionsView()->SetGridLines(lines);
+    Layout();
+    PaintView();
+    const bool horz = lines != glVertical, vert = lines != glHorizontal;
+    const TColorRef window = ColorToRGB(clWindow);
+    for (int i = 0; i < 3; ++i) {
+      TkvGridDataRowViewInfo* row = DataRow(i);
+      ASSERT_NE(row, nullptr);
+      for (int k = 0; k < row->CellCount(); ++k) {
+        const TRect c = row->Cells(k)->Bounds();
+        const bool last = k == row->CellCount() - 1;
+        SCOPED_TRACE(testing::Message() << "row " << i << ", cell " << k);
+        EXPECT_EQ(PixelAt(c.Left, c.Bottom - 1), horz ? GridLine() : window);
+        EXPECT_EQ(PixelAt(c.Right - 2, c.Bottom - 1), horz ? GridLine() : window);
+        EXPECT_EQ(PixelAt(c.Right - 1, c.Top + 1), vert || last ? GridLine() : window);
+        EXPECT_EQ(PixelAt(c.Right - 1, c.Top), vert || last ? GridLine() : window);
+        EXPECT_EQ(PixelAt(c.Left, c.Top + 1), window) << "no line at its left";
+      }
+    }
+  }
+}
+
+// A grouped data row's indent takes its group's colour with the grid line
+// at its right and, where the group ends, at its bottom; a row separator
+// closes each row in its colour; with vertical lines only, the last row
+// gets a bottom line of its own.
+TEST_F(FlatRowsFixture, ARowsIndentItsSeparatorAndTheLastRowsBottomLine) {
+  GroupByName();
+  view->OptionsView()->SetGridLines(glBoth);
+  Layout();
+  PaintView();
+  // Rows: A (0), its records (1, 2), B (3), its record (4).
+  TkvGridDataRowViewInfo* inside = DataRow(1);
+  TkvGridDataRowViewInfo* ending = DataRow(2);
+  ASSERT_TRUE(inside && ending);
+  TkvViewParams group;
+  view->Styles()->GetGroupParams(nullptr, 0, group);
+  const TColorRef groupColour = ColorToRGB(group.Color);
+  ASSERT_NE(groupColour, GridLine());
+  const int indent = Info()->LevelIndent();
+  for (TkvGridDataRowViewInfo* row : {inside, ending}) {
+    const TRect r = row->Bounds();
+    const int middle = (r.Top + r.Bottom) / 2;
+    EXPECT_EQ(PixelAt(r.Left + 2, middle), groupColour);
+    EXPECT_EQ(PixelAt(r.Left + indent - 2, middle), groupColour);
+    EXPECT_EQ(PixelAt(r.Left + indent - 1, middle), GridLine()) << "the indent's right edge";
+    EXPECT_EQ(row->Cells(0)->Bounds().Left, r.Left + indent);
+  }
+  EXPECT_EQ(PixelAt(inside->Bounds().Left + 2, inside->Bounds().Bottom - 1), groupColour) << "the group goes on";
+  EXPECT_EQ(PixelAt(ending->Bounds().Left + 2, ending->Bounds().Bottom - 1), GridLine()) << "the group ends";
+
+  view->OptionsView()->SetRowSeparatorWidth(3);
+  view->OptionsView()->SetRowSeparatorColor(clRed);
+  Layout();
+  PaintView();
+  for (int i : {1, 2, 4}) {
+    const TRect r = DataRow(i)->Bounds();
+    SCOPED_TRACE(testing::Message() << "row " << i);
+    for (int y : {r.Bottom - 1, r.Bottom - 3}) EXPECT_EQ(PixelAt(r.Right - 5, y), ColorToRGB(clRed));
+    EXPECT_NE(PixelAt(r.Right - 5, r.Bottom - 4), ColorToRGB(clRed)) << "three pixels high";
+    EXPECT_EQ(PixelAt(r.Left + indent + 2, r.Bottom - 1), ColorToRGB(clRed)) << "under the cells";
+  }
+
+  name->SetGroupIndex(-1);
+  view->OptionsView()->SetRowSeparatorWidth(0);
+  view->OptionsView()->SetGridLines(glVertical);
+  Layout();
+  PaintView();
+  TkvGridDataRowViewInfo* last = DataRow(2);
+  ASSERT_TRUE(last && last->HasLastHorzGridLine());
+  EXPECT_FALSE(DataRow(1)->HasLastHorzGridLine());
+  EXPECT_EQ(PixelAt(last->Bounds().Left + 5, last->Bounds().Bottom - 1), GridLine()) << "the last row's line";
+  EXPECT_EQ(PixelAt(last->Bounds().Right - 5, last->Bounds().Bottom - 1), GridLine());
+  EXPECT_EQ(PixelAt(DataRow(1)->Bounds().Left + 5, DataRow(1)->Bounds().Bottom - 1), ColorToRGB(clWindow));
+}
+
+// The footer: its line, its border, and each summary's cell in its row,
+// the same whether the look paints the cells before the footer's
+// background or after it; the indicator's footer item draws the line and
+// the border beside it.
+TEST_F(FlatRowsFixture, TheFooterDrawsItsLineItsBorderAndEverySummaryCellInItsRow) {
+  auto* items = view->DataController()->Summary()->FooterSummaryItems();
+  items->AddItem(value, spFooter, skSum, "");
+  items->AddItem(name, spFooter, skCount, "");
+  items->AddItem(value, spFooter, skMax, "");
+  view->OptionsView()->SetFooter(true);
+  view->OptionsView()->SetFooterMultiSummaries(true);
+  view->OptionsView()->SetIndicator(true);
+  name->SetCaption("Name");
+  const TColorRef line = ColorToRGB(kFooterLine), border = ColorToRGB(kFooterBorder);
+  const TColorRef cellLine = ColorToRGB(kFooterCellLine);
+  for (bool classic : {false, true}) {
+    SCOPED_TRACE(classic ? "the cells first" : "the background first");
+    TFlatLookPainter::classicLook = classic;
+    Layout();
+    PaintView();
+    auto* footer = static_cast<TkvGridFooterViewInfo*>(Info()->FooterViewInfo());
+    ASSERT_EQ(footer->RowCount(), 2);
+    ASSERT_EQ(footer->Count(), 3);
+    const TRect f = footer->Bounds();
+    const int width = footer->GetSeparatorWidth();
+    ASSERT_GT(width, 0);
+    EXPECT_EQ(PixelAt(f.Left + 5, f.Top), line);
+    EXPECT_EQ(PixelAt(f.Right - 1, f.Top + width - 1), line);
+    EXPECT_EQ(PixelAt(f.Left + 5, f.Top + width), border) << "the border below the line";
+    EXPECT_EQ(PixelAt(f.Left, f.Top + width + 3), border);
+    EXPECT_EQ(PixelAt(f.Right - 1, f.Bottom - 1), border);
+    const TColorRef background = ColorToRGB(footer->Params().Color);
+    for (int i = 0; i < footer->Count(); ++i) {
+      const TRect r = footer->GetItem(i)->Bounds();
+      SCOPED_TRACE(testing::Message() << "cell " << i);
+      EXPECT_EQ(PixelAt(r.Left, r.Top), cellLine);
+      EXPECT_EQ(PixelAt(r.Right - 1, r.Bottom - 1), cellLine);
+      EXPECT_EQ(PixelAt(r.Left + 2, r.Top + 2), ColorToRGB(footer->GetItem(i)->Params().Color));
+      EXPECT_EQ(PixelAt(r.Left - 1, r.Top + 2), background) << "the footer's background round it";
+      EXPECT_EQ(PixelAt(r.Left + 2, r.Bottom), background);
+    }
+    TkvGridColumnHeaderViewInfo* header = Info()->GetHeaderPart()->GetItem(0);
+    EXPECT_TRUE(gridtest::HasInk(bitmap, header->TextAreaBounds(), header->Params().Color))
+        << "the header's caption, not covered by the header's background";
+    const TRect sum = footer->GetItem(0)->Bounds(), max = footer->GetItem(2)->Bounds();
+    EXPECT_EQ(max.Left, sum.Left);
+    EXPECT_EQ(max.Top, sum.Top + footer->RowHeight()) << "the column's second summary in the second row";
+
+    auto* indicator = static_cast<TkvGridIndicatorViewInfo*>(Info()->IndicatorViewInfo());
+    TkvCustomGridIndicatorItemViewInfo* item = nullptr;
+    for (int i = 0; i < indicator->Count(); ++i)
+      if (dynamic_cast<TkvGridIndicatorFooterItemViewInfo*>(indicator->Items(i))) item = indicator->Items(i);
+    ASSERT_NE(item, nullptr);
+    const TRect r = item->Bounds();
+    EXPECT_EQ(r.Top, f.Top);
+    EXPECT_EQ(PixelAt(r.Left + 2, r.Top), line);
+    EXPECT_EQ(PixelAt(r.Left + 2, r.Top + width), border);
+    EXPECT_EQ(PixelAt(r.Left, r.Bottom - 1), border);
+  }
+  TFlatLookPainter::classicLook = false;
+}
+
+// A group footer stands at its group's indent below the group's last row,
+// framed by the footer border, its summary cell under its column; the
+// group's colour fills the indent beside it.
+TEST_F(FlatRowsFixture, AGroupFooterStandsAtItsGroupsIndentWithItsBorderAndCell) {
+  value->Summary()->SetGroupFooterKind(skSum);
+  view->OptionsView()->SetGroupFooters(gfVisibleWhenExpanded);
+  GroupByName();
+  Layout();
+  PaintView();
+  TkvGridDataRowViewInfo* ending = DataRow(2);
+  ASSERT_NE(ending, nullptr);
+  TkvGridRowFootersViewInfo* footers = ending->FootersViewInfo();
+  ASSERT_TRUE(footers && footers->Count() == 1);
+  EXPECT_EQ(DataRow(1)->FootersViewInfo(), nullptr);
+  TkvGridRowFooterViewInfo* footer = footers->Items(0);
+  const TRect f = footer->Bounds(), row = ending->Bounds();
+  const int indent = Info()->LevelIndent();
+  EXPECT_EQ(f.Left, row.Left + indent);
+  EXPECT_EQ(f.Bottom, row.Bottom);
+  const TColorRef border = ColorToRGB(kFooterBorder);
+  EXPECT_EQ(PixelAt(f.Left, f.Top), border) << "no line above a group footer";
+  EXPECT_EQ(PixelAt(f.Left + 5, f.Top), border);
+  EXPECT_EQ(PixelAt(f.Right - 1, f.Bottom - 1), border);
+  TkvViewParams group;
+  view->Styles()->GetGroupParams(nullptr, 0, group);
+  EXPECT_EQ(PixelAt(f.Left - 3, (f.Top + f.Bottom) / 2), ColorToRGB(group.Color)) << "the indent beside it";
+  ASSERT_EQ(footer->Count(), 1);
+  EXPECT_EQ(footer->GetItem(0)->Text(), "3,00");
+  const TRect cell = footer->GetItem(0)->Bounds();
+  TRect column;
+  ending->GetItemCellBounds(value, column);
+  EXPECT_GE(cell.Left, column.Left);
+  EXPECT_LE(cell.Right, column.Right);
+  EXPECT_EQ(PixelAt(cell.Left, cell.Top), ColorToRGB(kFooterCellLine));
+  EXPECT_EQ(PixelAt(cell.Left + 2, cell.Top + 2), ColorToRGB(footer->GetItem(0)->Params().Color));
+}
+
+// A header's sorting mark shows its direction, its filter button whether
+// the column is filtered and whether the button is hot, and its glyph
+// stands at its area's top-left with its transparent pixels left out.
+TEST_F(FlatRowsFixture, AHeaderDrawsItsSortingMarkFilterButtonAndGlyphInTheirAreas) {
+  view->OptionsView()->SetShowItemFilterButtons(sfbAlways);
+  std::unique_ptr<TBitmap> glyph(new TBitmap());
+  glyph->SetSize(6, 4);
+  glyph->Canvas()->Brush()->SetColor(clAqua);
+  glyph->Canvas()->FillRect(TRect(0, 0, 6, 4));
+  glyph->Canvas()->SetPixels(0, 3, clWhite);
+  name->SetHeaderGlyph(glyph.get());
+  struct Case {
+    const char* what;
+    TkvDataSortOrder order;
+    bool filtered, hot;
+    TColor mark, button;
+  };
+  const Case cases[] = {
+      {"ascending", soAscending, false, false, kAscending, kFilterButton},
+      {"descending and filtered", soDescending, true, false, kDescending, kFilterActive},
+      {"the button hot", soAscending, false, true, kAscending, kFilterHot},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    name->SetSortOrder(c.order);
+    view->DataController()->Filter()->Clear();
+    if (c.filtered) view->DataController()->Filter()->AddItem(nullptr, name, coEqual, Variant("A"), "A");
+    ASSERT_EQ(name->IsFiltered(), c.filtered);
+    Layout();
+    TkvGridColumnHeaderViewInfo* header = Info()->GetHeaderPart()->GetItem(0);
+    auto* mark = header->FindArea(TkvGridColumnHeaderSortingMarkViewInfo::StaticClass());
+    auto* button = header->FindArea(TkvGridColumnHeaderFilterButtonViewInfo::StaticClass());
+    auto* image = header->FindArea(TkvGridColumnHeaderGlyphViewInfo::StaticClass());
+    ASSERT_TRUE(mark && button && image);
+    if (c.hot) button->SetState(gcsHot);
+    PaintView();
+    const TRect m = mark->Bounds(), b = button->Bounds(), g = image->Bounds();
+    EXPECT_EQ(PixelAt(m.Left, m.Top), ColorToRGB(c.mark));
+    EXPECT_EQ(PixelAt(m.Right - 1, m.Bottom - 1), ColorToRGB(c.mark));
+    EXPECT_EQ(PixelAt(b.Left + 1, b.Top + 1), ColorToRGB(c.button));
+    EXPECT_EQ(PixelAt(g.Left, g.Top), ColorToRGB(clAqua));
+    EXPECT_EQ(PixelAt(g.Left + 5, g.Top + 2), ColorToRGB(clAqua));
+    EXPECT_NE(PixelAt(g.Left, g.Top + 3), ColorToRGB(clWhite)) << "the transparent pixel shows the face";
+    EXPECT_NE(PixelAt(g.Left + 6, g.Top), ColorToRGB(clAqua)) << "six pixels wide";
+  }
+  view->DataController()->Filter()->Clear();
+}
+
+// Each row's indicator item draws the glyph of its kind: the focused row
+// its arrow, the others none.
+TEST_F(FlatRowsFixture, EachRowsIndicatorItemDrawsTheGlyphOfItsKind) {
+  view->OptionsView()->SetIndicator(true);
+  view->DataController()->ChangeFocusedRowIndex(1);
+  Layout();
+  PaintView();
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(testing::Message() << "row " << i);
+    auto* item = static_cast<TkvGridIndicatorRowItemViewInfo*>(
+        static_cast<TkvCustomGridRowViewInfo*>(Rows()->RowItems(i))->IndicatorItem());
+    ASSERT_NE(item, nullptr);
+    const TRect r = item->Bounds();
+    EXPECT_EQ(item->IndicatorKind(), i == 1 ? kvigArrow : kvigNone);
+    const TPoint middle((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    EXPECT_EQ(PixelAt(middle), ColorToRGB(i == 1 ? TFlatLookPainter::GlyphColor(kvigArrow) : item->Params().Color));
+    EXPECT_EQ(PixelAt(r.Left + 1, middle.Y), ColorToRGB(item->Params().Color)) << "on its background";
+  }
+}
+
+// A row's preview paints its text below the cells, closed by the grid
+// line; in a view without visible columns each row paints its cells area,
+// with the last column's grid lines.
+TEST_F(FlatRowsFixture, APreviewPaintsItsTextAndARowWithoutColumnsItsCellsArea) {
+  view->Preview()->SetColumn(name);
+  view->Preview()->SetVisible(true);
+  view->Preview()->SetAutoHeight(false);
+  view->Preview()->SetMaxLineCount(1);
+  Layout();
+  PaintView();
+  TkvGridDataRowViewInfo* row = DataRow(1);
+  ASSERT_TRUE(row && row->HasPreview());
+  TkvGridPreviewCellViewInfo* preview = row->PreviewCell();
+  const TRect p = preview->Bounds();
+  ASSERT_GT(p.Height(), 0);
+  TRect text;
+  preview->GetTextBounds(text);
+  const TColor background = preview->Params().Color;
+  EXPECT_TRUE(gridtest::HasInk(bitmap, text, background)) << "the preview's text, A";
+  EXPECT_FALSE(gridtest::HasInk(bitmap, TRect(p.Left + 1, p.Top + 1, text.Left - 1, p.Bottom - 2), background))
+      << "the indent before it";
+  EXPECT_EQ(PixelAt(p.Left + 2, p.Bottom - 1), GridLine());
+  EXPECT_EQ(PixelAt(p.Right - 1, p.Top + 2), GridLine()) << "the last column's right line";
+
+  // Without the preview its column's cells keep their editor's own offsets.
+  view->Preview()->SetVisible(false);
+  view->Preview()->SetColumn(nullptr);
+  Layout();
+  PaintView();
+  ASSERT_GE(name->VisibleIndex(), 0);
+  const TRect c = DataRow(1)->Cells(name->VisibleIndex())->Bounds();
+  EXPECT_TRUE(gridtest::HasInk(bitmap, TRect(c.Left + 1, c.Top + 1, c.Left + 8, c.Bottom - 2), clWindow))
+      << "A at the left of its cell";
+
+  view->OptionsView()->SetColumnAutoWidth(true);
+  for (TkvGridColumn* column : {name, note, value}) column->SetVisible(false);
+  Layout();
+  PaintView();
+  row = DataRow(1);
+  ASSERT_NE(row, nullptr);
+  TkvGridDataRowCellsAreaViewInfo* area = row->CellsArea();
+  ASSERT_TRUE(area->GetVisible());
+  const TRect a = area->Bounds();
+  ASSERT_GT(a.Width(), 2);
+  EXPECT_FALSE(gridtest::HasInk(bitmap, TRect(a.Left, a.Top, a.Right - 1, a.Bottom - 1), area->Params().Color))
+      << "the row's background, nothing left unpainted";
+  EXPECT_EQ(PixelAt(a.Left + 2, a.Bottom - 1), GridLine());
+  EXPECT_EQ(PixelAt(a.Right - 1, a.Top + 2), GridLine());
+}
+
+// The rows painter paints the filter row first, then the new item row,
+// then the rows; each special row's separator band is a header face in the
+// separator colour.
+TEST_F(FlatRowsFixture, TheSpecialRowsPaintFirstWithTheirSeparatorsAsHeaderFaces) {
+  view->FilterRow()->SetVisible(true);
+  view->NewItemRow()->SetVisible(true);
+  view->FilterRow()->SetSeparatorColor(clRed);
+  view->NewItemRow()->SetSeparatorColor(clLime);
+  Layout();
+  TkvCustomGridRowViewInfo* filter = Rows()->FilterRowViewInfo();
+  TkvCustomGridRowViewInfo* newItem = Rows()->NewItemRowViewInfo();
+  ASSERT_TRUE(filter && newItem);
+  ASSERT_LT(filter->Bounds().Top, newItem->Bounds().Top);
+
+  // The order, on a recording device: the first call inside each row.
+  TFakeTextMetrics metrics;
+  HDC dc = CreateRecordingDC(400, 300, &metrics);
+  TCanvas platformCanvas;
+  platformCanvas.SetHandle(dc);
+  std::vector<TDCRecord> records;
+  {
+    TkvCanvas canvas(&platformCanvas);
+    static_cast<TkvGridTablePainter*>(view->Painter())->PaintView(&canvas);
+    records = GetDCRecords(dc);
+  }
+  platformCanvas.SetHandle(nullptr);
+  DeleteDC(dc);
+  auto first = [&](const TRect& R) {
+    for (int i = 0; i < int(records.size()); ++i)
+      if (!records[std::size_t(i)].Rect.IsEmpty() && R.Contains(records[std::size_t(i)].Rect.TopLeft())) return i;
+    return -1;
+  };
+  const int f = first(filter->Bounds()), n = first(newItem->Bounds()), d = first(DataRow(0)->Bounds());
+  ASSERT_TRUE(f >= 0 && n >= 0 && d >= 0);
+  EXPECT_LT(f, n);
+  EXPECT_LT(n, d);
+
+  PaintView();
+  for (auto [row, colour] : {std::pair{filter, clRed}, std::pair{newItem, clLime}}) {
+    TRect band;
+    row->GetSeparatorBounds(band);
+    ASSERT_GE(band.Height(), 3);
+    const TPoint middle((band.Left + band.Right) / 2, (band.Top + band.Bottom) / 2);
+    EXPECT_EQ(PixelAt(middle), ColorToRGB(colour)) << "the face in the separator colour";
+    EXPECT_NE(PixelAt(band.Left, band.Top), ColorToRGB(colour)) << "inside the header's border";
   }
 }
 
