@@ -73,8 +73,21 @@ int TkvGridDataController::GetItemID(const TObject* AItem) const {
 }
 
 void TkvGridDataController::FilterChanged() {
-  TkvDataController::FilterChanged();
-  if (TkvCustomGridTableView* view = GetTableView()) view->FilterChanged();
+  // The records filtered anew and the view's filter history are laid out
+  // together, once, when both are done.
+  TkvCustomGridTableView* view = GetTableView();
+  const TWeakRef<TkvCustomGrid> grid(view ? view->Grid() : nullptr);
+  if (grid) grid->BeginUpdate();
+  try {
+    TkvDataListenerLink alive(this);
+    TkvDataController::FilterChanged();
+    if (alive.Alive())
+      if (TkvCustomGridTableView* table = GetTableView()) table->FilterChanged();
+  } catch (...) {
+    if (grid) grid->EndUpdate();
+    throw;
+  }
+  if (grid) grid->EndUpdate();
 }
 
 void TkvGridDataController::ItemValueTypeChanged(int AItemIndex) {

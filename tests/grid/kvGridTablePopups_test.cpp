@@ -728,6 +728,33 @@ TEST_F(PopupHookupFixture, TheFilterButtonDropsTheFilterPopupOfItsColumnDown) {
   EXPECT_EQ(FilterButton(0)->State(), gcsNormal);
 }
 
+// A chosen value filters the records and, as the earlier filter comes back
+// into the history, shows the history's drop-down: the view is laid out
+// once for both.
+TEST_F(PopupHookupFixture, AChosenValueLaysTheViewOutOnce) {
+  view->OptionsView()->SetShowItemFilterButtons(sfbAlways);
+  view->Filtering()->ItemPopup()->SetMultiSelect(false);
+  FillNames();
+  TkvGridFilterPopup* popup = Controller()->GetFilterPopup();
+  popup->SetModalMode(false);
+  Press(FilterButton(0)->Bounds());
+  ASSERT_TRUE(popup->Visible());
+  popup->ListBox()->DoAction(popup->ListBox()->GetItems()->IndexOf("b"));
+  ASSERT_EQ(view->Filtering()->MRUItems()->VisibleCount(), 0) << "the current filter is not offered";
+  int layouts = 0;
+  grid->SetOnLayoutChanged(TkvGridLayoutChangedEvent::Function(
+      [&](TkvCustomGrid*, TkvCustomGridView*) { ++layouts; }, &layouts));
+  Press(FilterButton(0)->Bounds());
+  ASSERT_TRUE(popup->Visible());
+  layouts = 0;
+  popup->ListBox()->DoAction(popup->ListBox()->GetItems()->IndexOf("a"));
+  EXPECT_EQ(view->DataController()->GetFilteredRecordCount(), 2);
+  EXPECT_EQ(view->Filtering()->MRUItems()->VisibleCount(), 1) << "the filter by b is offered again";
+  EXPECT_EQ(layouts, 1);
+  EXPECT_EQ(Rows()->Count(), 2) << "the rows laid out are those of the filtered records";
+  grid->SetOnLayoutChanged(nullptr);
+}
+
 TEST_F(PopupHookupFixture, AFilterPopupWhoseValuesCannotBeReadEndsTheHourglassAndLeavesNothingOpen) {
   view->OptionsView()->SetShowItemFilterButtons(sfbAlways);
   view->Filtering()->ItemPopup()->SetMultiSelect(false);
