@@ -104,9 +104,14 @@ String TkvGridDataController::GetDisplayText(int ARecordIndex, int AItemIndex) c
   TkvCustomGridTableView* view = GetTableView();
   TkvCustomGridTableItem* item =
       view && AItemIndex >= 0 && AItemIndex < view->ItemCount() ? view->Items(AItemIndex) : nullptr;
-  TkvCustomGridTableViewData* data = item ? view->TableViewData() : nullptr;
   // The text the item's editor shows for the value, unless that depends on
-  // the focus: then the editor is handed the controller's own text.
+  // the focus: then the editor is handed the controller's own text. Most
+  // editors' texts do, so their properties are asked first, as they are,
+  // and the view data only for the others: this runs for every record
+  // while the controller sorts, filters or lists values by display text.
+  TkvCustomEditProperties* properties = item && !item->HasOnGetProperties() ? item->GetProperties(nullptr) : nullptr;
+  const bool steady = item && (item->HasOnGetProperties() || (properties && !properties->IsEditFormatFocusDependent()));
+  TkvCustomGridTableViewData* data = steady ? view->TableViewData() : nullptr;
   String text;
   if (!data || !data->GetItemDisplayText(ARecordIndex, AItemIndex, 0, false, text))
     text = TkvDataController::GetDisplayText(ARecordIndex, AItemIndex);
