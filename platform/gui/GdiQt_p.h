@@ -278,6 +278,14 @@ TRegionData RectRegion(const TRect& r);
 bool Intersects(const TRegionData& rgn, const TRect& r);
 bool Covers(const TRegionData& rgn, const TRect& r);
 TRegionData Combine(const TRegionData& a, const TRegionData& b, int mode);
+// The pixels a polygon fills by fill rule: those whose centre lies inside the
+// outline through the points, taken as pixel corners (a polygon region's
+// pixels). A pen draws that outline on the pixels at the points, half a pixel
+// right of and below the corners, so an outlined fill also takes the pixels
+// whose top left corner lies inside: it then meets the pen along every edge
+// (a right or lower edge running down to the left would leave a pixel of
+// background between them otherwise).
+TRegionData PolygonPixels(const TPoint* points, const int* counts, int polygons, int fillMode, bool AOutlined);
 TSize MeasureText(TDeviceContext& dc, const String& text);
 
 // Applies fn(x0, x1, top, bottom, bits, line) to every visible block of the

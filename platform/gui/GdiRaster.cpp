@@ -653,9 +653,8 @@ BOOL Polygon(HDC dc, const TPoint* points, int count) {
   std::vector<TPoint> dev(points, points + count);
   for (auto& p : dev) p = dc->ToDevice(p);
   if (!NullBrush(dc->Brush)) {
-    HRGN rgn = CreatePolygonRgn(dev.data(), count, dc->St.PolyFillMode);
-    FillRegionDevice(*dc, *rgn, dc->Brush, 0xF0);
-    DeleteObject(rgn);
+    const TRegionData fill = PolygonPixels(dev.data(), &count, 1, dc->St.PolyFillMode, !NullPen(*dc));
+    FillRegionDevice(*dc, fill, dc->Brush, 0xF0);
   }
   if (!NullPen(*dc)) {
     TPenPlotter pen(*dc);

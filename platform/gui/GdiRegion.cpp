@@ -404,9 +404,10 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom) {
 
 HRGN CreateRectRgnIndirect(const TRect& r) { return CreateRectRgn(r.Left, r.Top, r.Right, r.Bottom); }
 
-HRGN CreatePolyPolygonRgn(const TPoint* points, const int* counts, int polygons, int fillMode) {
-  auto* rgn = new TGdiRegion;
-  if (!points || !counts || polygons <= 0) return rgn;
+namespace gdi_detail {
+
+TRegionData PolygonPixels(const TPoint* points, const int* counts, int polygons, int fillMode, bool AOutlined) {
+  if (!points || !counts || polygons <= 0) return TRegionData();
   struct Edge {
     double x0, y0, x1, y1;
     int dir;
@@ -428,28 +429,41 @@ HRGN CreatePolyPolygonRgn(const TPoint* points, const int* counts, int polygons,
     }
     p += n;
   }
-  if (edges.empty() || maxY - minY > (1 << 16)) return rgn;
+  if (edges.empty() || maxY - minY > (1 << 16)) return TRegionData();
   std::vector<Spans> rows;
-  for (Integer y = minY; y < maxY; ++y) {
-    const double cy = y + 0.5;
-    std::vector<std::pair<double, int>> xs;
+  std::vector<std::pair<double, int>> xs;
+  // The pixels of row y whose point at (x + offset, y + offset) lies inside.
+  auto sample = [&](Integer y, double offset, Spans& row) {
+    const double cy = y + offset;
+    xs.clear();
     for (auto& e : edges)
       if (cy >= e.y0 && cy < e.y1) xs.emplace_back(e.x0 + (cy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir);
     std::sort(xs.begin(), xs.end());
-    Spans row;
     int winding = 0;
     for (size_t i = 0; i + 1 < xs.size(); ++i) {
       winding += fillMode == WINDING ? xs[i].second : 1;
       const bool in = fillMode == WINDING ? winding != 0 : (winding & 1);
       if (!in) continue;
-      // Pixel x is inside when its centre x + 0.5 lies in [xa, xb).
-      const Integer l = Integer(std::ceil(xs[i].first - 0.5));
-      const Integer r = Integer(std::ceil(xs[i + 1].first - 0.5));
+      // Pixel x is inside when its point x + offset lies in [xa, xb).
+      const Integer l = Integer(std::ceil(xs[i].first - offset));
+      const Integer r = Integer(std::ceil(xs[i + 1].first - offset));
       if (l < r) row.emplace_back(l, r);
     }
+  };
+  for (Integer y = minY; y < maxY; ++y) {
+    Spans row;
+    sample(y, 0.5, row);
+    if (AOutlined) sample(y, 0.0, row);
     rows.push_back(NormaliseSpans(std::move(row)));
   }
-  *rgn = FromRows(minY, rows);
+  return FromRows(minY, rows);
+}
+
+}  // namespace gdi_detail
+
+HRGN CreatePolyPolygonRgn(const TPoint* points, const int* counts, int polygons, int fillMode) {
+  auto* rgn = new TGdiRegion;
+  *rgn = gdi_detail::PolygonPixels(points, counts, polygons, fillMode, false);
   return rgn;
 }
 

@@ -474,16 +474,21 @@ TEST_F(CustomizationPopupFixture, TheDropMarksStandInsideTheListAtTheDropIndexAn
   // Named pixels of both arrows at the top edge of entry AIndex: the
   // right-pointing one moved in from the left edge by its width + 1 (its
   // box x 1 to 9), the left-pointing one in from the right edge (x width - 11
-  // to width - 3), both 11 high around that edge.
+  // to width - 3), both 11 high around that edge, the lower edge of the
+  // right-pointing head met by its fill.
   struct Mark {
     int x;
-    bool fill;  // inside the arrow, else its outline
+    bool fill;   // inside the arrow, else its outline
+    int dy = 0;  // rows below the edge
   };
   const Mark marks[] = {
       {2, true},           // the right-pointing arrow's shaft
       {6, true},           // its head
       {1, false},          // its shaft's left end
       {9, false},          // its tip
+      {8, true},           // its head right next to the tip
+      {7, true, 1},        // and beside the lower edge one row down
+      {8, false, 1},       // that lower edge
       {width - 4, true},   // the left-pointing arrow's shaft
       {width - 8, true},   // its head
       {width - 3, false},  // its shaft's right end
@@ -493,7 +498,7 @@ TEST_F(CustomizationPopupFixture, TheDropMarksStandInsideTheListAtTheDropIndexAn
   HDC dc = GetDC(inner->Handle());
   auto pixels = [&](int AIndex) {
     std::vector<COLORREF> values;
-    for (const Mark& m : marks) values.push_back(GetPixel(dc, m.x, edge(AIndex)));
+    for (const Mark& m : marks) values.push_back(GetPixel(dc, m.x, edge(AIndex) + m.dy));
     return values;
   };
   Application->ProcessMessages();
@@ -510,13 +515,15 @@ TEST_F(CustomizationPopupFixture, TheDropMarksStandInsideTheListAtTheDropIndexAn
   dragOver(3);
   ASSERT_EQ(quick->DropIndex(), 3);
   for (const Mark& m : marks)
-    EXPECT_EQ(GetPixel(dc, m.x, edge(3)), ColorToRGB(m.fill ? clLime : clBlack)) << "x " << m.x;
+    EXPECT_EQ(GetPixel(dc, m.x, edge(3) + m.dy), ColorToRGB(m.fill ? clLime : clBlack))
+        << "x " << m.x << " dy " << m.dy;
 
   dragOver(6);
   ASSERT_EQ(quick->DropIndex(), 6);
   EXPECT_EQ(pixels(3), plain3) << "the marks left entry 3 as it was";
   for (const Mark& m : marks)
-    EXPECT_EQ(GetPixel(dc, m.x, edge(6)), ColorToRGB(m.fill ? clLime : clBlack)) << "x " << m.x;
+    EXPECT_EQ(GetPixel(dc, m.x, edge(6) + m.dy), ColorToRGB(m.fill ? clLime : clBlack))
+        << "x " << m.x << " dy " << m.dy;
 
   dragOver(6, dsDragLeave);
   EXPECT_EQ(quick->DropIndex(), -1);

@@ -2,6 +2,9 @@
 // the DC-state stack, pens, brushes, raster operations and edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/gui/Gdi.h"
 #include "platform/gui/SysServices.h"
 
@@ -895,6 +898,80 @@ TEST(Shape, PolygonAndEllipseStayInsideTheirOutline) {
   EXPECT_EQ(s.At(9, 9), White);
   SelectObject(s.dc(), old);
   DeleteObject(red);
+}
+
+// Small outlined polygons as the controls draw them: the outline and the
+// fill together leave no pixel of background inside the shape, and where the
+// outline and the region's own pixels already met, nothing moved.
+TEST(Shape, AnOutlinedPolygonLeavesNoGapBetweenItsOutlineAndItsFill) {
+  struct Case {
+    const char* name;
+    std::vector<TPoint> points;
+  };
+  const Case cases[] = {
+      {"arrow pointing right", {{4, 2}, {4, 5}, {1, 5}, {1, 9}, {4, 9}, {4, 12}, {9, 7}}},
+      {"arrow pointing down", {{4, 2}, {8, 2}, {8, 5}, {11, 5}, {6, 10}, {1, 5}, {4, 5}}},
+      {"arrow pointing left", {{6, 2}, {6, 5}, {9, 5}, {9, 9}, {6, 9}, {6, 12}, {1, 7}}},
+      {"arrow pointing up", {{4, 10}, {8, 10}, {8, 7}, {11, 7}, {6, 2}, {1, 7}, {4, 7}}},
+      {"triangle pointing down", {{2, 4}, {10, 4}, {6, 8}}},
+      {"triangle pointing up", {{2, 8}, {10, 8}, {6, 4}}},
+      {"triangle pointing right", {{4, 2}, {8, 6}, {4, 10}}},
+      {"triangle pointing left", {{8, 2}, {4, 6}, {8, 10}}},
+      {"steep triangle", {{3, 1}, {6, 13}, {1, 13}}},
+      {"shallow triangle", {{1, 3}, {13, 6}, {1, 8}}},
+      {"slanted tab", {{1, 12}, {4, 2}, {10, 2}, {13, 12}}},
+  };
+  constexpr int kSize = 16;
+  const COLORREF Green = RGB(0, 160, 0);
+  // Pixels of background a walk from the border cannot reach without
+  // stepping on paint: enclosed by the outline.
+  auto enclosed = [&](const Surface& s) {
+    std::vector<bool> outside(kSize * kSize, false);
+    std::vector<TPoint> todo;
+    for (int i = 0; i < kSize; ++i)
+      for (TPoint p : {TPoint(i, 0), TPoint(i, kSize - 1), TPoint(0, i), TPoint(kSize - 1, i)}) todo.push_back(p);
+    while (!todo.empty()) {
+      const TPoint p = todo.back();
+      todo.pop_back();
+      if (p.X < 0 || p.Y < 0 || p.X >= kSize || p.Y >= kSize || outside[p.Y * kSize + p.X]) continue;
+      if (s.At(p.X, p.Y) != White) continue;
+      outside[p.Y * kSize + p.X] = true;
+      for (TPoint d : {TPoint(1, 0), TPoint(-1, 0), TPoint(0, 1), TPoint(0, -1)}) todo.push_back(p + d);
+    }
+    std::vector<TPoint> gaps;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x)
+        if (s.At(x, y) == White && !outside[y * kSize + x]) gaps.push_back(TPoint(x, y));
+    return gaps;
+  };
+  HBRUSH green = CreateSolidBrush(Green);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int n = int(c.points.size());
+    Surface drawn(kSize, kSize), apart(kSize, kSize);
+    HGDIOBJ old = SelectObject(drawn.dc(), green);
+    Polygon(drawn.dc(), c.points.data(), n);
+    SelectObject(drawn.dc(), old);
+    const std::vector<TPoint> holes = enclosed(drawn);
+    EXPECT_TRUE(holes.empty()) << holes.size() << " pixels, the first at " << holes[0].X << ", " << holes[0].Y;
+    // The same shape as its region filled and then outlined.
+    HRGN rgn = CreatePolygonRgn(c.points.data(), n, ALTERNATE);
+    FillRgn(apart.dc(), rgn, green);
+    DeleteObject(rgn);
+    std::vector<TPoint> closed = c.points;
+    closed.push_back(c.points[0]);
+    Polyline(apart.dc(), closed.data(), n + 1);
+    const std::vector<TPoint> gaps = enclosed(apart);
+    int painted = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const bool gap = std::find(gaps.begin(), gaps.end(), TPoint(x, y)) != gaps.end();
+        painted += drawn.At(x, y) != White;
+        EXPECT_EQ(drawn.At(x, y), gap ? Green : apart.At(x, y)) << x << ", " << y;
+      }
+    EXPECT_GT(painted, 10);
+  }
+  DeleteObject(green);
 }
 
 TEST(Focus, DrawFocusRectTwiceRestoresThePixels) {
