@@ -788,15 +788,36 @@ int TkvDataSummary::SumFloatColumn(TkvDataSummaryItem* AItem, int AFirst, int AL
   Integer count = ACount;
   int p = AFirst;
   const bool adds = kind == skSum || kind == skAverage;
-  // ARecordAt gives the record at a position, -1 for none. Inlined without
-  // a call, the accumulator stays in a register.
-  auto run = [&](auto ARecordAt) {
+  // ARecordAt gives the record at a position, -1 for none; AInRecordOrder:
+  // the positions are the records. Inlined without a call, the accumulator
+  // stays in a register.
+  auto run = [&](auto ARecordAt, bool AInRecordOrder) {
     double sum = acc;
     for (; p <= ALast; ++p) {
       // A sum under way over stored values has nothing to decide but the
       // addition: its run goes without the branches below, up to the first
       // position that is no stored value.
       if (adds && state == Value && sized) {
+        // Records in order whose bytes lie one after the other are read as
+        // they lie in memory, without their pointers.
+        while (AInRecordOrder && p <= ALast) {
+          const Byte* data;
+          std::size_t stride;
+          const int n = std::min(storage->RecordRun(p, data, stride), ALast - p + 1);
+          if (n <= 0) break;
+          int k = 0;
+          for (data += offset; k < n && data[0] != 0; ++k, data += stride) {
+            // The hardware guesses no further than a page: what lies some
+            // way ahead is asked for early.
+            __builtin_prefetch(data + 2048);
+            double value;
+            std::memcpy(&value, data + 1, sizeof(value));
+            sum += value;
+          }
+          p += k;
+          count += k;
+          if (k < n) break;
+        }
         for (; p <= ALast; ++p) {
           // The records lie apart from their pointers: the one some way
           // ahead is asked for early, so that the run does not wait for
@@ -844,13 +865,13 @@ int TkvDataSummary::SumFloatColumn(TkvDataSummaryItem* AItem, int AFirst, int AL
   if (!IsSelectedRecordsSummary() && ALast < info->RecordListCount()) {
     // In record order the positions are the records: the list is not read.
     if (info->IsRecordListInRecordOrder()) {
-      run([](int APosition) { return APosition; });
+      run([](int APosition) { return APosition; }, true);
     } else {
       const int* list = info->RecordListData();
-      run([list](int APosition) { return list[APosition]; });
+      run([list](int APosition) { return list[APosition]; }, false);
     }
   } else {
-    run([this](int APosition) { return GetSummaryRecordIndex(APosition); });
+    run([this](int APosition) { return GetSummaryRecordIndex(APosition); }, false);
   }
   ACount = count;
   if (state == Value)

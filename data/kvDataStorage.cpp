@@ -779,7 +779,10 @@ bool TkvValueDefReader::IsSkipped(TkvValueDef*) { return false; }
 
 // ---------------------------------------------------------------------------
 // Record buffers: slots of one size taken from large chunks, so that making
-// and dropping a million records is not a million calls into the heap. When
+// and dropping a million records is not a million calls into the heap. A
+// slot is as long as the record (every value is read and written by memcpy,
+// so nothing needs a word boundary), and records made one after the other
+// lie one after the other: a pass over them reads memory in one stream. When
 // a size's last slot is freed its chunks are used again from the start; they
 // go back to the heap when the storage is cleared or freed. Under the address
 // sanitizer every buffer is a heap block of its own, so that the sanitizer
@@ -836,6 +839,17 @@ class TkvBufferPool {
       if (size->Live == 0) size->Release();
   }
 
+  // The bytes a buffer of the size takes, and the distance between two
+  // buffers of that size made one after the other from one chunk.
+  static size_t SlotSize(size_t ASize) {
+#if KV_POOLED_RECORDS
+    // A free slot holds the link to the next one.
+    return std::max(ASize, sizeof(void*));
+#else
+    return ASize;
+#endif
+  }
+
   // The first bytes kept; grown bytes are zero.
   Byte* Resize(Byte* ABuffer, size_t AOldSize, size_t ANewSize) {
     Byte* p = Alloc(ANewSize);
@@ -876,7 +890,7 @@ class TkvBufferPool {
     }
   };
   TSize& SizeOf(size_t ASize) {
-    ASize = std::max<size_t>((ASize + 7) & ~size_t(7), sizeof(void*));
+    ASize = SlotSize(ASize);
     if (fLast && fLast->Size == ASize) return *fLast;
     for (auto& size : fSizes)
       if (size->Size == ASize) return *(fLast = size.get());
@@ -930,8 +944,68 @@ Byte* TkvDataStorage::Buffer(int RecordIndex) const {
 Byte* TkvDataStorage::AllocBuffer(int RecordIndex) {
   Byte*& slot = RecordIndex >= 0 ? fRecords.at(static_cast<size_t>(RecordIndex))
                                  : fInternalRecords.at(static_cast<size_t>(-1 - static_cast<Int64>(RecordIndex)));
-  if (!slot) slot = fPool->Alloc(static_cast<size_t>(DefsForRecord(RecordIndex)->RecordSize()));
+  if (!slot) {
+    slot = fPool->Alloc(static_cast<size_t>(DefsForRecord(RecordIndex)->RecordSize()));
+    if (RecordIndex == fRunEnd && !fRunsStopped) ExtendRuns(static_cast<size_t>(fValueDefs->RecordSize()));
+  }
   return slot;
+}
+
+// ---------------------------------------------------------------------------
+// The table of record runs (see fRuns).
+// ---------------------------------------------------------------------------
+
+namespace {
+// A table may hold this many runs, and one more for every so many records it
+// covers: a storage loaded in order has one run per chunk of the pool.
+constexpr std::size_t kFreeRuns = 16;
+constexpr int kRecordsPerRun = 64;
+}  // namespace
+
+// The table takes the buffers from fRunEnd on as far as they follow on;
+// ARecordSize is the size of the records' buffers.
+void TkvDataStorage::ExtendRuns(size_t ARecordSize) {
+  if (fRunEnd == 0) {
+    fRuns.clear();
+    fRunStride = TkvBufferPool::SlotSize(ARecordSize);
+  }
+  const int count = RecordCount();
+  while (fRunEnd < count) {
+    Byte* buf = fRecords[static_cast<size_t>(fRunEnd)];
+    if (!buf) return;
+    if (fRunEnd == 0 || buf != fRecords[static_cast<size_t>(fRunEnd) - 1] + fRunStride) {
+      if (fRuns.size() >= kFreeRuns + static_cast<size_t>(fRunEnd / kRecordsPerRun)) {
+        fRunsStopped = true;
+        return;
+      }
+      fRuns.push_back({fRunEnd, buf});
+    }
+    ++fRunEnd;
+  }
+}
+
+// The buffers from RecordIndex on are no longer what the table says.
+void TkvDataStorage::CutRuns(int RecordIndex) {
+  if (RecordIndex >= fRunEnd) return;
+  fRunEnd = std::max(RecordIndex, 0);
+  while (!fRuns.empty() && fRuns.back().First >= fRunEnd) fRuns.pop_back();
+  fRunsStopped = false;
+}
+
+// After every buffer moved: the table anew.
+void TkvDataStorage::RebuildRuns(size_t ARecordSize) {
+  CutRuns(0);
+  ExtendRuns(ARecordSize);
+}
+
+int TkvDataStorage::RecordRun(int RecordIndex, const Byte*& AFirst, std::size_t& AStride) const {
+  if (RecordIndex < 0 || RecordIndex >= fRunEnd) return 0;
+  auto next = std::upper_bound(fRuns.begin(), fRuns.end(), RecordIndex,
+                               [](int AIndex, const TRecordRun& ARun) { return AIndex < ARun.First; });
+  const TRecordRun& run = *(next - 1);
+  AFirst = run.Base + static_cast<size_t>(RecordIndex - run.First) * fRunStride;
+  AStride = fRunStride;
+  return (next == fRuns.end() ? fRunEnd : next->First) - RecordIndex;
 }
 
 void TkvDataStorage::FreeBuffer(TkvValueDefs* Defs, Byte*& Buf) {
@@ -975,6 +1049,7 @@ int TkvDataStorage::AddRecord() {
 
 void TkvDataStorage::InsertRecordAt(int Index) {
   CheckIdLeft();
+  CutRuns(Index);
   fRecords.insert(fRecords.begin() + Index, nullptr);
   AssignNewId(Index);
 }
@@ -985,6 +1060,7 @@ void TkvDataStorage::RemoveRecord(int RecordIndex) {
     return;
   }
   FreeBuffer(fValueDefs, fRecords.at(static_cast<size_t>(RecordIndex)));
+  CutRuns(RecordIndex);
   fRecords.erase(fRecords.begin() + RecordIndex);
   if (fRecords.empty()) fIdCounter = 1;
 }
@@ -996,6 +1072,7 @@ void TkvDataStorage::SetRecordCount(int Count) {
     if (!fUseRecordIds) fRecords.resize(static_cast<size_t>(Count), nullptr);
   }
   while (RecordCount() < Count) AddRecord();
+  CutRuns(Count);
   while (RecordCount() > Count) {
     FreeBuffer(fValueDefs, fRecords.back());
     fRecords.pop_back();
@@ -1151,6 +1228,7 @@ void TkvDataStorage::StreamOutRecord(int RecordIndex, TStream* Stream) {
 void TkvDataStorage::StreamInRecord(int RecordIndex, TStream* Stream) {
   if (StreamReadBoolean(Stream)) {
     FreeBuffer(fValueDefs, fRecords.at(static_cast<size_t>(RecordIndex)));
+    CutRuns(RecordIndex);
     return;
   }
   Byte* buf = AllocBuffer(RecordIndex);
@@ -1191,6 +1269,7 @@ void TkvDataStorage::ClearAll(bool KeepInternal) {
     fInternalRecords.clear();
     if (fOnInternalRecordsCleared && !fDestroying) fOnInternalRecordsCleared(this);
   }
+  CutRuns(0);
   for (Byte*& buf : fRecords) FreeBuffer(fValueDefs, buf);
   fRecords.clear();
   fIdCounter = 1;
@@ -1198,6 +1277,7 @@ void TkvDataStorage::ClearAll(bool KeepInternal) {
 }
 
 void TkvDataStorage::ReleaseAllBuffers() {
+  CutRuns(0);
   for (Byte*& buf : fRecords) FreeBuffer(fValueDefs, buf);
 }
 
@@ -1243,6 +1323,7 @@ void TkvDataStorage::WidenRecords(TkvValueDefs* Defs, int ExtraBytes) {
     if (!buf) continue;
     buf = fPool->Resize(buf, oldSize, newSize);
   }
+  if (!Defs->IsInternal()) RebuildRuns(newSize);
 }
 
 void TkvDataStorage::NarrowRecords(TkvValueDefs* Defs, TkvValueDef* Def) {
@@ -1265,4 +1346,5 @@ void TkvDataStorage::NarrowRecords(TkvValueDefs* Defs, TkvValueDef* Def) {
     std::memmove(buf + offset, buf + offset + width, recordSize - offset - width);
     buf = fPool->Resize(buf, recordSize, recordSize - width);
   }
+  if (!internal) RebuildRuns(recordSize - width);
 }

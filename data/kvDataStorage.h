@@ -473,6 +473,11 @@ class TkvDataStorage : public TObject {
   const Byte* RecordData(int RecordIndex) const { return Buffer(RecordIndex); }
   // The same for a record 0 .. RecordCount - 1, without a call.
   const Byte* MainRecordData(int RecordIndex) const { return fRecords[static_cast<std::size_t>(RecordIndex)]; }
+  // The records from RecordIndex on whose bytes follow each other in memory,
+  // one every AStride bytes from AFirst: their number, 0 when the storage
+  // knows of no such stretch there. A pass in record order reads them from
+  // memory as it lies, without the list of buffers.
+  int RecordRun(int RecordIndex, const Byte*& AFirst, std::size_t& AStride) const;
   void LoadFromReader(int RecordIndex, TkvValueDefReader* Reader);
   void ForEachDefOf(int RecordIndex, const std::function<void(TkvValueDef*)>& Proc) const;
   void StreamOutRecord(int RecordIndex, TStream* Stream);
@@ -513,6 +518,9 @@ class TkvDataStorage : public TObject {
   void NarrowRecords(TkvValueDefs* Defs, TkvValueDef* Def);
   void ChangeLayoutOption(bool& Option, bool Value);
   void ChangeDefLayout(TkvValueDef* Def, const std::function<void()>& Change);
+  void ExtendRuns(std::size_t ARecordSize);
+  void CutRuns(int RecordIndex);
+  void RebuildRuns(std::size_t ARecordSize);
 
   bool fDestroying = false;
   std::unique_ptr<TkvBufferPool> fPool;
@@ -520,6 +528,19 @@ class TkvDataStorage : public TObject {
   TkvInternalValueDefs* fInternalValueDefs = nullptr;
   bool fStoredDefsOnly = false;
   std::vector<Byte*> fRecords;
+  // The leading records 0 .. fRunEnd - 1 all have buffers, and each stretch
+  // of them from a run's first record to the next run's lies in one piece:
+  // record r of the run at Base + (r - First) * fRunStride. Kept as buffers
+  // come and go; a storage whose buffers lie scattered stops the table early
+  // rather than letting it grow with the records.
+  struct TRecordRun {
+    int First;
+    Byte* Base;
+  };
+  std::vector<TRecordRun> fRuns;
+  int fRunEnd = 0;
+  std::size_t fRunStride = 0;
+  bool fRunsStopped = false;
   Int64 fIdCounter = 1;  // the next id; past the Integer range none is left
   bool fUseRecordIds = false;
   TkvValueDefs* fValueDefs = nullptr;

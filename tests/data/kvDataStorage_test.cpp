@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -404,6 +406,114 @@ TEST(DataStorage, RandomRecordStreamsNeverCorruptTheStore) {
     }
     TMemoryStream out;  // whatever was read is a consistent record
     storage.StreamOutRecord(0, &out);
+  }
+}
+
+namespace {
+
+// Every stretch the storage names holds the records it says, where it says.
+void ExpectRunsWhereTheRecordsAre(const TkvDataStorage& AStorage) {
+  for (int r = 0; r < AStorage.RecordCount();) {
+    const Byte* first = nullptr;
+    std::size_t stride = 0;
+    const int n = AStorage.RecordRun(r, first, stride);
+    ASSERT_LE(n, AStorage.RecordCount() - r) << "record " << r;
+    for (int k = 0; k < n; ++k)
+      ASSERT_EQ(AStorage.RecordData(r + k), first + static_cast<std::size_t>(k) * stride) << "record " << r + k;
+    // Asked from inside, the same stretch answers its rest.
+    const Byte* middle = nullptr;
+    if (n > 1) {
+      EXPECT_EQ(AStorage.RecordRun(r + n / 2, middle, stride), n - n / 2) << "record " << r + n / 2;
+      EXPECT_EQ(middle, first + static_cast<std::size_t>(n / 2) * stride);
+    }
+    r += std::max(n, 1);
+  }
+  const Byte* first = nullptr;
+  std::size_t stride = 0;
+  EXPECT_EQ(AStorage.RecordRun(-1, first, stride), 0);
+  EXPECT_EQ(AStorage.RecordRun(AStorage.RecordCount(), first, stride), 0);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooledRecords = false;  // every buffer a heap block of its own
+#else
+constexpr bool kPooledRecords = true;
+#endif
+
+}  // namespace
+
+TEST(DataStorage, RecordsWrittenInOrderLieOneAfterTheOtherAsLongAsTheyAre) {
+  TkvDataStorage storage;
+  TkvValueDef* def = storage.ValueDefs()->AddValueDef(TkvFloatValueType::StaticClass(), true, nullptr, false);
+  storage.SetRecordCount(20000);
+  for (int r = 0; r < 20000; ++r) storage.StoreFloatOf(r, def, r + 0.5);
+  ExpectRunsWhereTheRecordsAre(storage);
+  if (!kPooledRecords) GTEST_SKIP() << "buffers are heap blocks of their own";
+  // A flag, a null flag and the double: ten bytes a record, in a few long stretches.
+  int runs = 0;
+  for (int r = 0; r < storage.RecordCount(); ++runs) {
+    const Byte* first = nullptr;
+    std::size_t stride = 0;
+    const int n = storage.RecordRun(r, first, stride);
+    if (r + n < storage.RecordCount()) {
+      ASSERT_GT(n, 1000) << "record " << r;
+    }
+    EXPECT_EQ(stride, 10u);
+    double value;
+    std::memcpy(&value, first + def->Offset() + 1, sizeof(value));
+    EXPECT_EQ(value, r + 0.5);
+    r += n;
+  }
+  EXPECT_LE(runs, 5);
+}
+
+TEST(DataStorage, RecordRunsFollowEveryChangeOfTheRecords) {
+  TkvDataStorage storage;
+  TkvValueDefs* defs = storage.ValueDefs();
+  TkvValueDef* number = defs->AddValueDef(TkvFloatValueType::StaticClass(), true, nullptr, false);
+  TkvValueDef* extra = nullptr;
+  std::uint32_t seed = 5;
+  auto next = [&seed](int ABelow) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(ABelow));
+  };
+  auto fill = [&](int ACount) {
+    for (int i = 0; i < ACount; ++i) storage.StoreFloatOf(storage.AddRecord(), number, i);
+  };
+  fill(3000);
+  for (int round = 0; round < 400; ++round) {
+    const int count = storage.RecordCount();
+    const int at = count > 0 ? next(count) : 0;
+    switch (next(11)) {
+      case 0: fill(next(300)); break;
+      case 1: storage.InsertRecordAt(at); break;
+      case 2: if (count > 0) storage.RemoveRecord(at); break;
+      case 3: storage.SetRecordCount(count - next(50)); break;
+      case 4: storage.SetRecordCount(count + next(50)); break;
+      case 5: if (count > 0) storage.StoreFloatOf(at, number, round); break;
+      case 6:
+        if (count > 0) {
+          // A streamed record without a buffer lets go of the one it had.
+          TBytes noBuffer{1};
+          TReadOnlyMemoryStream s(noBuffer);
+          storage.StreamInRecord(at, &s);
+        }
+        break;
+      case 7:
+        if (extra) {
+          delete extra;
+          extra = nullptr;
+        } else {
+          extra = defs->AddValueDef(TkvIntegerValueType::StaticClass(), true, nullptr, false);
+        }
+        break;
+      case 8: storage.SetUseRecordIds(!storage.UseRecordIds()); break;
+      case 9: storage.DropInternalRecord(storage.NewInternalRecord()); break;
+      case 10: if (next(20) == 0) storage.ClearAll(next(2) == 0); break;
+    }
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    ExpectRunsWhereTheRecordsAre(storage);
+    if (::testing::Test::HasFatalFailure()) return;
   }
 }
 

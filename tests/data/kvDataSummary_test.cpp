@@ -422,7 +422,11 @@ TEST_F(SummaryFixture, AFloatColumnSumsAsTheRecordByRecordRoadDoes) {
     const char* name;
     std::vector<Variant> values;
     bool nullIgnore;
+    int lateRecord = -1;  // written after all the others
   };
+  // Records over several chunks of the store, with Nulls here and there.
+  std::vector<Variant> many;
+  for (int r = 0; r < 20000; ++r) many.push_back(r % 3001 == 7 ? null : Variant(r * 0.37 - 1000));
   const Case cases[] = {
       {"values", {0.1, 0.2, 0.3, 1e16, -1e16, 2.5}, false},
       {"a Null in the middle", {1.5, null, 3.25}, false},
@@ -430,6 +434,9 @@ TEST_F(SummaryFixture, AFloatColumnSumsAsTheRecordByRecordRoadDoes) {
       {"Nulls first, ignored", {null, 1.5, 3.25}, true},
       {"only Nulls", {null, null}, false},
       {"nothing", {}, false},
+      {"many", many, false},
+      {"many, Nulls ignored", many, true},
+      {"many, one written last", many, false, 12345},
   };
   const TkvSummaryKind kinds[] = {skSum, skAverage, skMin, skMax, skCount};
   for (const Case& c : cases)
@@ -444,10 +451,13 @@ TEST_F(SummaryFixture, AFloatColumnSumsAsTheRecordByRecordRoadDoes) {
       dc.SetValueTypeClass(1, TkvFloatValueType::StaticClass());
       dc.BeginUpdate();
       dc.SetRecordCount(static_cast<int>(c.values.size()));
-      for (size_t r = 0; r < c.values.size(); ++r) {
+      const auto write = [&](size_t r) {
         dc.SetValue(static_cast<int>(r), 0, Variant(static_cast<int>((r * 7) % 3)));
         dc.SetValue(static_cast<int>(r), 1, c.values[r]);
-      }
+      };
+      for (size_t r = 0; r < c.values.size(); ++r)
+        if (static_cast<int>(r) != c.lateRecord) write(r);
+      if (c.lateRecord >= 0) write(static_cast<size_t>(c.lateRecord));
       dc.EndUpdate();
       if (c.nullIgnore) dc.Summary()->SetOptions({soNullIgnore});
       // 1: sorted backwards; 2: a record filtered out; 3: only selected records.
