@@ -372,6 +372,9 @@ class TkvCustomGridTableViewInfo : public TkvCustomGridViewInfo, public IkvNavig
   void CreateViewInfos() override;
   void DestroyViewInfos(bool ARecreating) override;
   void CalculateContent() override;
+  // Tells the controller that the layout ended, so that an open editor
+  // stands on its cell again; a scratch layout tells nobody.
+  void AfterCalculating() override;
   void GetClientBounds(TRect& R) override;
   void UpdateDetails() override;
   TkvCustomGridHitTest* GetContentHitTest(const TPoint& P) override;

@@ -424,6 +424,12 @@ void TkvCustomGridTableViewInfo::CalculateContent() {
   fNavigatorViewInfo->Update();
 }
 
+void TkvCustomGridTableViewInfo::AfterCalculating() {
+  TkvCustomGridViewInfo::AfterCalculating();
+  if (!CanChangeSiteVisibility()) return;
+  if (TkvCustomGridTableController* controller = Controller()) controller->ViewInfoCalculated();
+}
+
 void TkvCustomGridTableViewInfo::GetClientBounds(TRect& R) {
   TkvCustomGridViewInfo::GetClientBounds(R);
   R.Top += GetTopPartsHeight();

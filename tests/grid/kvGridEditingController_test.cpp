@@ -387,6 +387,28 @@ TEST_F(EditingFixture, ACellCutByTheViewsEdgeParksTheEditorWhichComesBackAtTheNe
   EXPECT_EQ(Edit()->Text(), "x");
 }
 
+TEST_F(EditingFixture, LayoutsFollowingEachOtherBeforeAPaintLeaveTheEditorOnItsCell) {
+  Open();
+  Type("x");
+  const TRect placed = Edit()->BoundsRect();
+  for (int layouts = 1; layouts <= 3; ++layouts) {
+    SCOPED_TRACE(::testing::Message() << layouts << " layouts");
+    for (int i = 0; i < layouts; ++i) grid->LayoutChanged();
+    EXPECT_TRUE(Editing()->IsUpdatePending()) << "the end of a layout places the editor";
+    Paint();
+    EXPECT_EQ(Edit()->BoundsRect(), placed);
+    EXPECT_TRUE(Edit()->Focused());
+    EXPECT_EQ(Edit()->Text(), "x");
+  }
+  // A scratch layout from another record leaves the editor alone.
+  auto* info = static_cast<TkvCustomGridTableViewInfo*>(view->ViewInfo());
+  info->SetFirstRecordIndex(1);
+  info->Recalculate();
+  info->SetFirstRecordIndex(-1);
+  EXPECT_FALSE(Editing()->IsUpdatePending());
+  EXPECT_EQ(Edit()->BoundsRect(), placed);
+}
+
 TEST_F(EditingFixture, OnInitEditFiresAtEveryPlacement) {
   std::vector<TkvCustomEdit*> inits;
   view->SetOnInitEdit(TkvGridInitEditEvent::Function(
