@@ -303,8 +303,9 @@ TkvCustomGridCellPainterClass TkvGridFooterViewInfo::GetPainterClass() {
   return painter ? painter : TkvGridHeaderViewInfo::GetPainterClass();
 }
 
+// Through the footer style events, as the cells' are.
 void TkvGridFooterViewInfo::GetViewParams(TkvViewParams& AParams) {
-  TableView()->Styles()->GetViewParams(TkvGridTableViewStyles::IndexFooter, nullptr, nullptr, AParams);
+  TableView()->Styles()->GetFooterParams(nullptr, nullptr, -1, nullptr, AParams);
 }
 
 bool TkvGridFooterViewInfo::GetVisible() { return TableOptionsView()->Footer(); }
@@ -550,7 +551,8 @@ bool TkvGridRowFooterViewInfo::CanShowMultiSummaries() {
 }
 
 void TkvGridRowFooterViewInfo::GetViewParams(TkvViewParams& AParams) {
-  TableView()->Styles()->GetViewParams(TkvGridTableViewStyles::IndexFooter, GridRecord(), nullptr, AParams);
+  TableView()->Styles()->GetFooterParams(dynamic_cast<TkvCustomGridRow*>(GridRecord()), nullptr, GroupLevel(), nullptr,
+                                         AParams);
 }
 
 // ---------------------------------------------------------------------------

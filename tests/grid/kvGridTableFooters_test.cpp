@@ -5,6 +5,7 @@
 // glyph kinds, its header item and the rows' sizing edge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -214,6 +215,44 @@ TEST_F(FooterFixture, GroupFootersStandBelowTheRowInnermostFirstEachIndentedToIt
   last = static_cast<TPartsRowViewInfo*>(Info()->RecordsViewInfo()->Items(5));
   EXPECT_EQ(last->footers->Items(0)->GetItem(0)->Text(), "");
   EXPECT_EQ(reports, 1);
+}
+
+TEST_F(FooterFixture, TheFooterAndAGroupFooterTakeTheFooterStyleTheEventsGiveForTheirRowAndLevel) {
+  view->OptionsView()->SetFooter(true);
+  view->OptionsView()->SetGroupFooters(gfVisibleWhenExpanded);
+  TkvGridColumn* value = AddFloatColumn("Value", 100);
+  TkvGridColumn* group = AddColumn("Group", 80);
+  SetValues(value, {1, 2});
+  TkvCustomDataController* data = view->DataController();
+  data->BeginUpdate();
+  for (int r = 0; r < 2; ++r) data->SetValue(r, group->Index(), Variant(String("g")));
+  data->EndUpdate();
+  value->Summary()->SetGroupFooterKind(skSum);
+  group->SetGroupIndex(0);
+  static_cast<TkvCustomGridTableViewData*>(view->ViewData())->ExpandAll(true);
+  // Rows: g (0), 1 (1), 2 (2); the last row ends the group.
+  view->rowFooters = {{}, {}, {0}};
+  TComponent owner(nullptr);
+  auto* viewStyle = new TkvStyle(&owner);
+  viewStyle->SetColor(clMaroon);
+  auto* groupStyle = new TkvStyle(&owner);
+  groupStyle->SetColor(clNavy);
+  std::vector<String> heard;
+  view->Styles()->SetOnGetFooterStyleEx(TkvGridGetFooterStyleExEvent::Function(
+      [&](TkvGridTableView*, TkvCustomGridRow* ARow, TkvGridColumn* AColumn, int ALevel, TkvStyle*& AStyle) {
+        if (AColumn) return;  // a cell's
+        heard.push_back((ARow ? "row " + IntToStr(ARow->Index()) : String("no row")) + ", level " + IntToStr(ALevel));
+        AStyle = ALevel < 0 ? viewStyle : groupStyle;
+      },
+      &heard));
+  Layout();
+  view->Styles()->SetOnGetFooterStyleEx({});
+  auto* last = static_cast<TPartsRowViewInfo*>(Info()->RecordsViewInfo()->Items(2));
+  ASSERT_EQ(last->footers->Count(), 1);
+  EXPECT_EQ(Footer()->Params().Color, clMaroon);
+  EXPECT_EQ(last->footers->Items(0)->Params().Color, clNavy);
+  EXPECT_NE(std::find(heard.begin(), heard.end(), "no row, level -1"), heard.end());
+  EXPECT_NE(std::find(heard.begin(), heard.end(), "row 2, level 0"), heard.end());
 }
 
 struct IndicatorFixture : FooterFixture {
