@@ -304,7 +304,12 @@ void TkvCustomGridTableController::CheckTopRecordIndex(int& AIndex) {
   }
   if (AIndex > 0) {
     const int max = GetMaxTopRecordIndex();
-    if (AIndex > max) AIndex = std::max(max, 0);
+    // The top the view stands at stays while the records it shows do not
+    // reach the last one: rows of their own heights may answer a lower
+    // maximum than what the screen shows, and lowering it then would jump.
+    TkvCustomGridTableViewInfo* info = TableViewInfo();
+    const bool keep = AIndex == fTopRecordIndex && info && fTopRecordIndex + info->VisibleRecordCount() < count;
+    if (AIndex > max && !keep) AIndex = std::max(max, 0);
   }
   fCheckingTopIndex = false;
 }

@@ -192,6 +192,66 @@ TEST_F(TableControllerFixture, EscapeCancelsTheEditedRecordOnceAndSelectsIt) {
   EXPECT_EQ(FocusedRow(), 1);
 }
 
+// Rows of their own heights can answer a lower highest top than the
+// screen shows; the controller here answers 2 whatever is laid out.
+class TLowTopController : public TkvCustomGridTableController {
+  DECLARE_CLASS(TLowTopController, TkvCustomGridTableController)
+ public:
+  using TkvCustomGridTableController::TkvCustomGridTableController;
+  int GetMaxTopRecordIndex() override { return 2; }
+};
+IMPLEMENT_CLASS(TLowTopController)
+
+class TLowTopView : public TkvCustomGridTableView {
+  DECLARE_CLASS(TLowTopView, TkvCustomGridTableView)
+ public:
+  static TkvGridViewClasses Classes() {
+    TkvGridViewClasses classes = LayoutViewClasses();
+    classes.Controller = TLowTopController::StaticClass();
+    return classes;
+  }
+  explicit TLowTopView(TComponent* AOwner) : TkvCustomGridTableView(AOwner, Classes()) {}
+  TkvCustomGridTableItemClass GetItemClass() const override { return TTestItem::StaticClass(); }
+};
+IMPLEMENT_CLASS(TLowTopView)
+
+struct LowTopFixture : GridFormFixture {
+  TLowTopView* view = nullptr;
+  void SetUp() override {
+    MakeGrid(500, 400, TRect(10, 10, 310, 210));
+    view = NewComponent<TLowTopView>(form);
+    view->SetParentComponent(grid);
+    AddLevel(view);
+    view->CreateItem();
+    ShowForm();
+  }
+};
+
+TEST_F(LowTopFixture, TheTopStaysWhereItStandsWhileTheRecordsShownDoNotReachTheEnd) {
+  TkvCustomDataController* data = view->DataController();
+  data->SetRecordCount(40);
+  auto* controller = static_cast<TkvCustomGridTableController*>(view->Controller());
+  controller->SetTopRecordIndex(5);
+  grid->LayoutChanged();
+  auto* info = static_cast<TkvCustomGridTableViewInfo*>(view->ViewInfo());
+  const int visible = info->VisibleRecordCount();
+  ASSERT_GT(visible, 2);
+  ASSERT_LT(5 + visible, 40);
+  // The top it stands at is kept, also by the layout's own check; another
+  // one above the highest is lowered.
+  EXPECT_EQ(controller->TopRecordIndex(), 5);
+  int index = 5;
+  controller->CheckTopRecordIndex(index);
+  EXPECT_EQ(index, 5);
+  index = 6;
+  controller->CheckTopRecordIndex(index);
+  EXPECT_EQ(index, 2);
+  // Once the records shown reach the last one, the top is lowered too.
+  controller->SetTopRecordIndex(40 - visible);
+  grid->LayoutChanged();
+  EXPECT_EQ(controller->TopRecordIndex(), 2);
+}
+
 TEST_F(TableControllerFixture, PageDownFocusesTheLastVisibleRowThenScrollsAPage) {
   FillCount(40);
   const int visible = Info()->VisibleRecordCount();
