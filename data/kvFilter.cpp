@@ -4,6 +4,7 @@
 #include "data/kvLike.h"
 #include "foundation/kvClasses.h"
 #include "foundation/kvDataConsts.h"
+#include "foundation/kvStoredSets.h"
 #include "platform/rtl/StrTables.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -1288,27 +1289,8 @@ void TkvFilterCriteria::DefineFilterProperties(TFiler* Filer) {
       [this](TWriter* writer) { writer->WriteInteger(fMaxValueListCount); }, fMaxValueListCount != 0);
   Filer->DefineProperty(
       "Options",
-      [this](TReader* reader) {
-        TkvFilterCriteriaOptions options;
-        const String names = reader->ReadSet();
-        size_t start = 0;
-        while (start <= names.size()) {
-          const size_t comma = names.find(',', start);
-          const String name = Trim(names.substr(start, comma == String::npos ? String::npos : comma - start));
-          for (int i = 0; i <= fcoIgnoreNull; ++i)
-            if (name == kOptionNames[i]) options.Include(static_cast<TkvFilterCriteriaOption>(i));
-          if (comma == String::npos) break;
-          start = comma + 1;
-        }
-        SetOptions(options);
-      },
-      [this](TWriter* writer) {
-        String names;
-        for (int i = 0; i <= fcoIgnoreNull; ++i)
-          if (fOptions.Contains(static_cast<TkvFilterCriteriaOption>(i)))
-            names += (names.empty() ? "" : ",") + String(kOptionNames[i]);
-        writer->WriteSet(names);
-      },
+      [this](TReader* reader) { SetOptions(SetFromNames<TkvFilterCriteriaOption>(reader->ReadSet(), kOptionNames)); },
+      [this](TWriter* writer) { writer->WriteSet(SetNames(fOptions, kOptionNames)); },
       !fOptions.Empty());
   Filer->DefineProperty(
       "PercentWildcard", [this](TReader* reader) { SetPercentWildcard(ReadWildcard(reader)); },

@@ -11,6 +11,7 @@
 #include "editors/kvFormats.h"
 #include "foundation/kvClasses.h"
 #include "foundation/kvGraphics.h"
+#include "foundation/kvStoredSets.h"
 #include "foundation/kvLookAndFeelPainters.h"
 #include "foundation/qzThemeConsts.h"
 #include "foundation/qzThemeManager.h"
@@ -1661,20 +1662,8 @@ void TkvCustomDateEditProperties::DefineProperties(TFiler* Filer) {
   boolean("YearsInMonthList", fYearsInMonthList, true, &TkvCustomDateEditProperties::SetYearsInMonthList);
   Filer->DefineProperty(
       "DateButtons",
-      [this](TReader* r) {
-        TDateButtons buttons;
-        const String names = "," + r->ReadSet() + ",";
-        for (size_t i = 0; i < 4; ++i)
-          if (names.find("," + String(kDateButtonNames[i]) + ",") != String::npos)
-            buttons.Include(static_cast<TDateButton>(i));
-        SetDateButtons(buttons);
-      },
-      [this](TWriter* w) {
-        String names;
-        for (size_t i = 0; i < 4; ++i)
-          if (fDateButtons.Contains(static_cast<TDateButton>(i))) names += (names.empty() ? "" : ",") + String(kDateButtonNames[i]);
-        w->WriteSet(names);
-      },
+      [this](TReader* r) { SetDateButtons(SetFromNames<TDateButton>(r->ReadSet(), kDateButtonNames)); },
+      [this](TWriter* w) { w->WriteSet(SetNames(fDateButtons, kDateButtonNames)); },
       AssignedValues()->DateButtons() && PublishesProperty("DateButtons"));
   Filer->DefineProperty(
       "DateOnError",
