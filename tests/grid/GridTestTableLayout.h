@@ -16,6 +16,16 @@
 
 namespace gridtest {
 
+// A column of the view showing text, named AName and AWidth wide when given.
+inline TkvGridColumn* NewTextColumn(TkvGridTableView* AView, const String& AName = String(), int AWidth = 0) {
+  TkvGridColumn* column = AView->CreateColumn();
+  if (!AName.empty()) column->SetName(AName);
+  column->DataBinding()->SetValueTypeClass(TkvStringValueType::StaticClass());
+  column->SetPropertiesClass(TkvTextEditProperties::StaticClass());
+  if (AWidth > 0) column->SetWidth(AWidth);
+  return column;
+}
+
 // A table view with a text column "Name" 100 wide and a text column "Note"
 // 50 wide on a shown form, its records area sized as a test asks.
 template <class TView = TkvGridTableView, class TGrid = TkvGrid>
@@ -35,14 +45,7 @@ struct TableLayoutFixture : GridFormFixture {
     ShowForm();
   }
 
-  TkvGridColumn* NewColumn(const String& AName, int AWidth) {
-    TkvGridColumn* column = view->CreateColumn();
-    column->SetName(AName);
-    column->DataBinding()->SetValueTypeClass(TkvStringValueType::StaticClass());
-    column->SetPropertiesClass(TkvTextEditProperties::StaticClass());
-    column->SetWidth(AWidth);
-    return column;
-  }
+  TkvGridColumn* NewColumn(const String& AName, int AWidth) { return NewTextColumn(view, AName, AWidth); }
   void Fill(int ACount, const char* AText = "Wert") {
     TkvCustomDataController* data = view->DataController();
     data->BeginUpdate();

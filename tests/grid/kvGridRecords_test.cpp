@@ -17,6 +17,7 @@
 #include "platform/gui/WinUser.h"
 #include "platform/rtl/SysUtils.h"
 
+#include "tests/grid/GridTestTableLayout.h"
 #include "tests/grid/GridTestTableViews.h"
 #include "tests/grid/GridTestViews.h"
 
@@ -656,28 +657,16 @@ TEST_F(TableRecordsFixture, TheGridsListenersHearOfDataAndFocusChanges) {
 
 // A table view on a form whose site has the keyboard focus: keys and text
 // reach the focused record as a person types them.
-struct TableViewKeys : ::testing::Test {
-  TForm* form = nullptr;
-  TkvGrid* grid = nullptr;
+struct TableViewKeys : GridFormFixture {
   TkvGridTableView* view = nullptr;
 
   void SetUp() override {
     ResetKeyState();
-    form = new TForm(nullptr);
-    form->SetBounds(0, 0, 500, 400);
-    grid = new TkvGrid(form);
-    grid->SetParent(form);
-    grid->SetBounds(10, 10, 400, 300);
+    MakeGrid(500, 400, TRect(10, 10, 410, 310));
     view = NewComponent<TkvGridTableView>(form);
     view->SetParentComponent(grid);
-    auto* level = new TkvGridLevel(form);
-    level->SetParentComponent(grid);
-    level->SetGridView(view);
-    for (int i = 0; i < 2; ++i) {
-      TkvGridColumn* column = view->CreateColumn();
-      column->DataBinding()->SetValueTypeClass(TkvStringValueType::StaticClass());
-      column->SetPropertiesClass(TkvTextEditProperties::StaticClass());
-    }
+    AddLevel(view);
+    for (int i = 0; i < 2; ++i) NewTextColumn(view);
     TkvCustomDataController* data = view->DataController();
     data->BeginUpdate();
     data->SetRecordCount(3);
@@ -687,14 +676,13 @@ struct TableViewKeys : ::testing::Test {
       data->SetValue(r, 1, Variant("Wert " + IntToStr(r)));
     }
     data->EndUpdate();
-    form->Show();
-    Pump();
+    ShowForm();
     grid->LayoutChanged();
     view->GetSite()->SetFocus();
     Pump();
   }
   void TearDown() override {
-    delete form;
+    GridFormFixture::TearDown();
     Pump();
     ResetKeyState();
   }

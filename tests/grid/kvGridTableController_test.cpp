@@ -28,28 +28,16 @@ namespace {
 
 using namespace gridtest;
 
-struct TableControllerKeys : ::testing::Test {
-  TForm* form = nullptr;
-  TkvGrid* grid = nullptr;
+struct TableControllerKeys : GridFormFixture {
   TkvGridTableView* view = nullptr;
   TScriptedPresenter presenter;
 
   void SetUp() override {
-    form = new TForm(nullptr);
-    form->SetBounds(0, 0, 500, 400);
-    grid = new TkvGrid(form);
-    grid->SetParent(form);
-    grid->SetBounds(10, 10, 400, 300);
+    MakeGrid(500, 400, TRect(10, 10, 410, 310));
     view = NewComponent<TkvGridTableView>(form);
     view->SetParentComponent(grid);
-    auto* level = new TkvGridLevel(form);
-    level->SetParentComponent(grid);
-    level->SetGridView(view);
-    for (int i = 0; i < 3; ++i) {
-      TkvGridColumn* column = view->CreateColumn();
-      column->DataBinding()->SetValueTypeClass(TkvStringValueType::StaticClass());
-      column->SetPropertiesClass(TkvTextEditProperties::StaticClass());
-    }
+    AddLevel(view);
+    for (int i = 0; i < 3; ++i) NewTextColumn(view);
     TkvCustomDataController* data = view->DataController();
     data->BeginUpdate();
     data->SetRecordCount(5);
@@ -66,7 +54,7 @@ struct TableControllerKeys : ::testing::Test {
   }
   void TearDown() override {
     SetDialogPresenter(nullptr);
-    delete form;
+    GridFormFixture::TearDown();
   }
   TkvGridTableController* Controller() const { return static_cast<TkvGridTableController*>(view->Controller()); }
   TkvGridViewData* Data() const { return static_cast<TkvGridViewData*>(view->ViewData()); }
@@ -1466,30 +1454,21 @@ namespace {
 
 // A master of 30 records with two pattern detail views of one column each;
 // the first detail of master record 25 has three records.
-struct MasterDetailFocus : ::testing::Test {
-  TForm* form = nullptr;
-  TkvGrid* grid = nullptr;
+struct MasterDetailFocus : GridFormFixture {
   TkvGridTableView* master = nullptr;
   TkvGridTableView* pattern = nullptr;
   TkvGridTableView* secondPattern = nullptr;
-  TkvGridLevel* level = nullptr;
   TkvGridLevel* secondLevel = nullptr;
   TManualClock clock;
 
   void SetUp() override {
     SetClock(&clock);
-    form = new TForm(nullptr);
-    form->SetBounds(0, 0, 500, 400);
-    grid = new TkvGrid(form);
-    grid->SetParent(form);
-    grid->SetBounds(10, 10, 400, 300);
+    MakeGrid(500, 400, TRect(10, 10, 410, 310));
     master = NewComponent<TkvGridTableView>(form);
     master->SetParentComponent(grid);
     pattern = NewComponent<TkvGridTableView>(form);
     pattern->SetParentComponent(grid);
-    level = new TkvGridLevel(form);
-    level->SetParentComponent(grid);
-    level->SetGridView(master);
+    AddLevel(master);
     auto* detailLevel = new TkvGridLevel(form);
     detailLevel->SetParentComponent(level);
     detailLevel->SetGridView(pattern);
@@ -1498,11 +1477,7 @@ struct MasterDetailFocus : ::testing::Test {
     secondLevel = new TkvGridLevel(form);
     secondLevel->SetParentComponent(level);
     secondLevel->SetGridView(secondPattern);
-    for (TkvGridTableView* v : {master, pattern, secondPattern}) {
-      TkvGridColumn* column = v->CreateColumn();
-      column->DataBinding()->SetValueTypeClass(TkvStringValueType::StaticClass());
-      column->SetPropertiesClass(TkvTextEditProperties::StaticClass());
-    }
+    for (TkvGridTableView* v : {master, pattern, secondPattern}) NewTextColumn(v);
     master->DataController()->SetRecordCount(30);
     master->DataController()->GetDetailDataController(25, 0)->SetRecordCount(3);
     form->Show();
@@ -1512,7 +1487,7 @@ struct MasterDetailFocus : ::testing::Test {
     Application->ProcessMessages();
   }
   void TearDown() override {
-    delete form;
+    GridFormFixture::TearDown();
     SetClock(nullptr);
   }
   TkvGridTableController* MasterController() const {
