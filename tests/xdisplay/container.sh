@@ -11,17 +11,6 @@ set -euo pipefail
 xd_start "$2"
 xd_run "$1"
 
-state() { sed -n "s/^$1 //p" "$XD_OUT/state.txt"; }
-expect_state() {
-  local n=0
-  while [ "$(state "$1")" != "$2" ]; do
-    n=$((n + 1))
-    [ $n -gt 30 ] && xd_fail "$3: $1 is '$(state "$1")', expected '$2'"
-    sleep 0.1
-  done
-  xd_pass "$3"
-}
-
 read -r cx cy cw ch <<<"$(xd_geometry control Container)"
 # The frame is drawn one pixel in; the outer ring is the form's.
 frame_x=$((cx + cw / 2)) frame_y=$((cy + 1))
@@ -39,20 +28,20 @@ xd_expect_pixel "$frame_x" "$frame_y" "$(xd_colour HotFrame)" "hovering shows th
 
 xd_click Edit
 xd_type "Grüße"
-expect_state edit "Grüße" "typing reaches the edit in the container"
+wait_state edit "Grüße" "typing reaches the edit in the container"
 
 xd_click Open
-expect_state popup 1 "the button opened the popup"
+wait_state popup 1 "the button opened the popup"
 read -r px py pw ph <<<"$(xd_geometry popup area)"
 xd_screenshot popup
 xd_expect_colour_in "$px" "$py" "$pw" "$ph" "$(xd_colour Popup)" "the popup shows below the container"
 xd_type "xy"
-expect_state popupedit "xy" "the focus-capturing popup's edit takes the keyboard"
+wait_state popupedit "xy" "the focus-capturing popup's edit takes the keyboard"
 [ "$(state edit)" = "Grüße" ] || xd_fail "the container's edit changed while the popup was open: $(state edit)"
 
 xd_click Target
-expect_state popup 0 "a click outside closed the popup"
-expect_state target 1 "the click outside still reached its target"
+wait_state popup 0 "a click outside closed the popup"
+wait_state target 1 "the click outside still reached its target"
 sleep 0.3
 xd_screenshot closed
 xd_expect_no_colour_in "$px" "$py" "$pw" "$ph" "$(xd_colour Popup)" "the popup is gone from the screen"

@@ -14,22 +14,7 @@ set -euo pipefail
 xd_start "$2"
 xd_run "$1"
 
-state() { sed -n "s/^$1 //p" "$XD_OUT/state.txt"; }
-expect_state() {
-  local n=0
-  until [ "$(state "$1")" = "$2" ]; do
-    n=$((n + 1))
-    [ $n -gt 20 ] && xd_fail "$3: $1 is '$(state "$1")', not '$2'"
-    sleep 0.1
-  done
-  xd_pass "$3"
-}
 place() { xd_geometry place "$1"; }
-centre() {
-  local x y w h
-  read -r x y w h <<<"$(place "$1")"
-  echo "$((x + w / 2)) $((y + h / 2))"
-}
 # underline_rows: the rows of the text's place (and the two below it) in the
 # last screenshot in which nine tenths of the pixels are not the background.
 underline_rows() {
@@ -46,34 +31,34 @@ read -r tx ty tw th <<<"$(place text)"
 xdotool mousemove --sync 2 2
 sleep 0.3
 xd_screenshot start
-expect_state shown 1 "the filter box shows the filter"
+wait_state shown 1 "the filter box shows the filter"
 condition=$(state filter)
 xd_expect_colour_in "$tx" "$ty" "$tw" "$th" "$(xd_colour text)" "the filter's text stands in the strip"
 [ "$(underline_rows)" = 0 ] || xd_fail "the text is underlined with the mouse away ($(underline_rows) rows)"
 xd_pass "the text is not underlined with the mouse away"
 
-read -r cx cy <<<"$(centre text)"
+read -r cx cy <<<"$(xd_centre place text)"
 xdotool mousemove --sync "$cx" "$cy"
 sleep 0.4
 xd_screenshot hot
-expect_state text hot "the mouse on the text makes it hot"
+wait_state text hot "the mouse on the text makes it hot"
 [ "$(underline_rows)" -ge 1 ] || xd_fail "the hot text is not underlined"
 xd_pass "the hot text is underlined"
 
 xdotool mousemove --sync "$((bx + bw - 3))" "$((by + 2))"
 sleep 0.4
 xd_screenshot away
-expect_state text normal "the mouse off the text lets it go"
+wait_state text normal "the mouse off the text lets it go"
 [ "$(underline_rows)" = 0 ] || xd_fail "the text stays underlined off the mouse"
 xd_pass "and the underline goes"
 
 # The drop-down button drops the history down under the filter's text; the
 # earlier filters P3 and P4 are offered (the current one is not), and
 # choosing P4 makes it the filter.
-read -r cx cy <<<"$(centre dropdown)"
+read -r cx cy <<<"$(xd_centre place dropdown)"
 xdotool mousemove --sync "$cx" "$cy" click 1
 sleep 0.4
-expect_state history 1 "the drop-down button opens the filter history"
+wait_state history 1 "the drop-down button opens the filter history"
 xd_screenshot history_open
 read -r ex ey ew eh <<<"$(state 'entry 0')"
 padding=$(state padding)
@@ -90,36 +75,36 @@ done
 read -r ex ey ew eh <<<"$(state "entry $chosen")"
 xdotool mousemove --sync $((ex + 20)) $((ey + eh / 2)) click 1
 sleep 0.5
-expect_state history 0 "choosing an entry closes the history"
-expect_state filter "(Name = 'P4')" "and makes its filter the current one"
-expect_state records 1 "the one record of P4 shows"
+wait_state history 0 "choosing an entry closes the history"
+wait_state filter "(Name = 'P4')" "and makes its filter the current one"
+wait_state records 1 "the one record of P4 shows"
 xdotool mousemove --sync "$((bx + bw - 3))" "$((by + 2))"
 sleep 0.4
-expect_state text normal "the text is not left pressed"
+wait_state text normal "the text is not left pressed"
 xd_screenshot history_chosen
 xd_expect_colour_in "$tx" "$ty" "$tw" "$th" "$(xd_colour text)" "the strip shows the chosen filter"
 condition=$(state filter)
 
-read -r cx cy <<<"$(centre activate)"
+read -r cx cy <<<"$(xd_centre place activate)"
 xdotool mousemove --sync "$cx" "$cy" click 1
 sleep 0.4
 xd_screenshot switched_off
-expect_state active 0 "the activate button switches the filter off"
-expect_state records 5 "every record shows"
-expect_state filter "$condition" "the condition stays"
+wait_state active 0 "the activate button switches the filter off"
+wait_state records 5 "every record shows"
+wait_state filter "$condition" "the condition stays"
 xdotool click 1
 sleep 0.4
 xd_screenshot switched_on
-expect_state active 1 "a second click switches it on again"
-expect_state records 1 "and the one record shows again"
+wait_state active 1 "a second click switches it on again"
+wait_state records 1 "and the one record shows again"
 
-read -r cx cy <<<"$(centre closebutton)"
+read -r cx cy <<<"$(xd_centre place closebutton)"
 xdotool mousemove --sync "$cx" "$cy" click 1
 sleep 0.4
 xd_screenshot closed
-expect_state filter - "the close button clears the filter"
-expect_state shown 0 "and the empty filter's strip goes"
-expect_state records 5 "every record shows"
+wait_state filter - "the close button clears the filter"
+wait_state shown 0 "and the empty filter's strip goes"
+wait_state records 5 "every record shows"
 
 xd_click Close
 xd_expect_exit 0

@@ -13,31 +13,14 @@ set -euo pipefail
 xd_start "$2"
 xd_run "$1"
 
-state() { sed -n "s/^$1 //p" "$XD_OUT/state.txt"; }
-expect_state() {
-  local n=0
-  until [ "$(state "$1")" = "$2" ]; do
-    n=$((n + 1))
-    [ $n -gt 30 ] && xd_fail "$3: $1 is '$(state "$1")', not '$2'"
-    sleep 0.1
-  done
-  xd_pass "$3"
-}
-entry_centre() {
-  local x y w h
-  read -r x y w h <<<"$(state "entry $1")"
-  [ -n "$x" ] || xd_fail "the popup lists no entry $1"
-  echo "$((x + w / 2)) $((y + h / 2))"
-}
-
 xd_wait_file state.txt
 xd_screenshot start
-expect_state rows "Berg Anger Cramer Anger Dorn Berg" "all six records show"
-expect_state popup closed "no popup before the click"
+wait_state rows "Berg Anger Cramer Anger Dorn Berg" "all six records show"
+wait_state popup closed "no popup before the click"
 
 read -r bx by bw bh <<<"$(xd_geometry button)"
 xdotool mousemove --sync $((bx + bw / 2)) $((by + bh / 2)) click 1
-expect_state popup open "a click on the filter button drops the popup down"
+wait_state popup open "a click on the filter button drops the popup down"
 sleep 0.3
 xd_screenshot dropped
 read -r ax ay aw ah <<<"$(state "entry Anger")"
@@ -49,36 +32,36 @@ xd_expect_colour_in "$ax" "$ay" "$aw" "$ah" 000000 "the entry Anger shows its te
 # The column filters by several values at once: a click checks a value and
 # filters at once, the popup staying open; closing it enters the filter into
 # the history.
-read -r cx cy <<<"$(entry_centre Cramer)"
+read -r cx cy <<<"$(state_centre "entry Cramer")"
 xdotool mousemove --sync "$cx" "$cy"
 sleep 0.2
 xdotool click 1
-expect_state rows "Cramer" "checking a value filters the view by it at once"
-expect_state popup open "and the popup stays open"
-expect_state history 0 "nothing enters the history while it is open"
+wait_state rows "Cramer" "checking a value filters the view by it at once"
+wait_state popup open "and the popup stays open"
+wait_state history 0 "nothing enters the history while it is open"
 sleep 0.3
 xd_screenshot checked
 read -r cx cy cw ch <<<"$(state "entry Cramer")"
 xd_expect_colour_in "$cx" "$cy" "$cw" "$ch" "$(xd_colour highlight)" "the checked value looks selected"
 xd_key Escape
-expect_state popup closed "Escape closes the popup"
-expect_state rows "Cramer" "the filter stays"
-expect_state history 1 "closing after a change enters the filter into the history once"
+wait_state popup closed "Escape closes the popup"
+wait_state rows "Cramer" "the filter stays"
+wait_state history 1 "closing after a change enters the filter into the history once"
 sleep 0.3
 xd_screenshot chosen
 
 xdotool mousemove --sync $((bx + bw / 2)) $((by + bh / 2)) click 1
-expect_state popup open "the popup drops down again"
+wait_state popup open "the popup drops down again"
 sleep 0.3
 xd_screenshot again
 read -r cx cy cw ch <<<"$(state "entry Cramer")"
 xd_expect_colour_in "$cx" "$cy" "$cw" "$ch" "$(xd_colour highlight)" "the chosen value is still checked"
-read -r cx cy <<<"$(entry_centre "(All)")"
+read -r cx cy <<<"$(state_centre "entry (All)")"
 xdotool mousemove --sync "$cx" "$cy"
 sleep 0.2
 xdotool click 1
-expect_state popup closed "(All) closes the popup"
-expect_state rows "Berg Anger Cramer Anger Dorn Berg" "and takes the filter away"
+wait_state popup closed "(All) closes the popup"
+wait_state rows "Berg Anger Cramer Anger Dorn Berg" "and takes the filter away"
 xd_screenshot all
 
 xd_click Close

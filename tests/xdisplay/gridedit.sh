@@ -11,28 +11,12 @@ set -euo pipefail
 xd_start "$2"
 xd_run "$1"
 
-state() { sed -n "s/^$1 //p" "$XD_OUT/state.txt"; }
-expect_state() {
-  local n=0
-  until [ "$(state "$1")" = "$2" ]; do
-    n=$((n + 1))
-    [ $n -gt 20 ] && xd_fail "$3: $1 is '$(state "$1")', not '$2'"
-    sleep 0.1
-  done
-  xd_pass "$3"
-}
-cell_centre() {
-  local x y w h
-  read -r x y w h <<<"$(xd_geometry cell "$1")"
-  echo "$((x + w / 2)) $((y + h / 2))"
-}
-
 xd_screenshot start
-read -r cx cy <<<"$(cell_centre 11)"
+read -r cx cy <<<"$(xd_centre cell 11)"
 xdotool mousemove --sync "$cx" "$cy" click 1
 sleep 0.5
 xd_screenshot clicked
-expect_state editing Wert "a click on the second record's value opens its editor"
+wait_state editing Wert "a click on the second record's value opens its editor"
 read -r ex ey ew eh <<<"$(state editor)"
 read -r x y w h <<<"$(xd_geometry cell 11)"
 [ "$ex" -ge "$x" ] && [ "$ey" -ge "$y" ] && [ $((ex + ew)) -le $((x + w)) ] && [ $((ey + eh)) -le $((y + h)) ] ||
@@ -42,25 +26,25 @@ xd_pass "the editor lies over its cell"
 xdotool key --delay 40 ctrl+a
 xd_type "Neu"
 xd_screenshot typed
-expect_state "value 1" "P2|w2" "nothing reaches the record while typing"
+wait_state "value 1" "P2|w2" "nothing reaches the record while typing"
 xd_key Return
 xd_screenshot posted
-expect_state "value 1" "P2|Neu" "Enter posts the typed value into the record"
-expect_state editing - "and the editor goes"
+wait_state "value 1" "P2|Neu" "Enter posts the typed value into the record"
+wait_state editing - "and the editor goes"
 xd_expect_colour_in "$x" "$y" "$w" "$h" "$(xd_colour window)" "the cell paints itself again"
 
-read -r cx cy <<<"$(cell_centre 20)"
+read -r cx cy <<<"$(xd_centre cell 20)"
 xdotool mousemove --sync "$cx" "$cy" click 1
 sleep 0.4
 xd_key Escape
-expect_state editing - "Escape in a cell not typed into closes its editor"
+wait_state editing - "Escape in a cell not typed into closes its editor"
 xd_type "x"
 xd_screenshot typed_on_cell
-expect_state editing Name "a character typed on the focused cell opens its editor"
+wait_state editing Name "a character typed on the focused cell opens its editor"
 xd_key Escape
 xd_screenshot escaped
-expect_state editing - "Escape drops what was typed"
-expect_state "value 2" "P3|w3" "and the record keeps its value"
+wait_state editing - "Escape drops what was typed"
+wait_state "value 2" "P3|w3" "and the record keeps its value"
 
 xd_click Close
 xd_expect_exit 0

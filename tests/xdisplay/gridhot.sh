@@ -11,51 +11,35 @@ set -euo pipefail
 xd_start "$2"
 xd_run "$1"
 
-state() { sed -n "s/^$1 //p" "$XD_OUT/state.txt"; }
-expect_state() {
-  local n=0
-  until [ "$(state "$1")" = "$2" ]; do
-    n=$((n + 1))
-    [ $n -gt 30 ] && xd_fail "$3: $1 is '$(state "$1")', not '$2'"
-    sleep 0.1
-  done
-  xd_pass "$3"
-}
-centre() {
-  local x y w h
-  read -r x y w h <<<"$(xd_geometry "$1" "$2")"
-  echo "$((x + w / 2)) $((y + h / 2))"
-}
-
 # A pixel inside a button's face, beside its dots.
 face() {
   local x y w h
   read -r x y w h <<<"$(xd_geometry button "$1")"
   echo "$((x + 2)) $((y + 2))"
 }
-expect_state "button 1" normal "a button away from the mouse is normal"
+wait_state "button 1" normal "a button away from the mouse is normal"
 xd_screenshot start
 read -r f1x f1y <<<"$(face 1)"
 read -r f2x f2y <<<"$(face 2)"
 normal1=$(xd_pixel "$f1x" "$f1y")
 normal2=$(xd_pixel "$f2x" "$f2y")
-read -r bx by <<<"$(centre button 1)"
+read -r bx by <<<"$(xd_centre button 1)"
 xdotool mousemove --sync "$bx" "$by"
 sleep 0.3
 xdotool mousemove --sync "$((bx + 1))" "$by"
-expect_state "button 1" hot "the button under the mouse is hot"
-expect_state "button 2" normal "the next row's button stays normal"
+wait_state "button 1" hot "the button under the mouse is hot"
+wait_state "button 2" normal "the next row's button stays normal"
 sleep 0.3
 xd_screenshot over_button
 [ "$(xd_pixel "$f1x" "$f1y")" != "$normal1" ] || xd_fail "the hot button's face still shows $normal1"
 xd_pass "the hot button's face changes colour on the screen"
 xd_expect_pixel "$f2x" "$f2y" "$normal2" "the next row's button keeps its face"
-read -r cx cy <<<"$(centre cell 21)"
+read -r cx cy <<<"$(xd_centre cell 21)"
 read -r x y w h <<<"$(xd_geometry cell 21)"
 xdotool mousemove --sync "$((x + 5))" "$cy"
 sleep 0.3
 xdotool mousemove --sync "$((x + 6))" "$cy"
-expect_state "button 1" normal "the button is normal again when the mouse leaves its cell"
+wait_state "button 1" normal "the button is normal again when the mouse leaves its cell"
 sleep 0.3
 xd_screenshot left_button
 xd_expect_pixel "$f1x" "$f1y" "$normal1" "and its face is as before on the screen"
@@ -64,13 +48,13 @@ read -r x y w h <<<"$(xd_geometry cell 00)"
 xdotool mousemove --sync "$((x + 20))" "$((y + h / 2))"
 sleep 0.3
 xdotool mousemove --sync "$((x + 22))" "$((y + h / 2))"
-expect_state hint "Ein viel zu langer Name für die Spalte" "a name cut off in its cell shows whole in its hint"
+wait_state hint "Ein viel zu langer Name für die Spalte" "a name cut off in its cell shows whole in its hint"
 xd_screenshot hint
 read -r x y w h <<<"$(xd_geometry cell 10)"
 xdotool mousemove --sync "$((x + 20))" "$((y + h / 2))"
 sleep 0.3
 xdotool mousemove --sync "$((x + 22))" "$((y + h / 2))"
-expect_state hint - "a name that fits shows no hint"
+wait_state hint - "a name that fits shows no hint"
 
 xd_click Close
 xd_expect_exit 0

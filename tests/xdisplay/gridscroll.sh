@@ -12,16 +12,6 @@ set -euo pipefail
 xd_start "$2"
 xd_run "$1"
 
-state() { sed -n "s/^$1 //p" "$XD_OUT/state.txt"; }
-expect_state() {
-  local n=0
-  until [ "$(state "$1")" = "$2" ]; do
-    n=$((n + 1))
-    [ $n -gt 20 ] && xd_fail "$3: $1 is '$(state "$1")', not '$2'"
-    sleep 0.1
-  done
-  xd_pass "$3"
-}
 # The first cell shows the top record's text on the window colour.
 expect_first_cell() {
   xd_expect_colour_in "$fx" "$fy" "$fw" "$fh" "$(xd_colour window)" "$1: the first cell paints its background"
@@ -33,16 +23,16 @@ read -r fx fy fw fh <<<"$(xd_geometry cell first)"
 read -r bx by bw bh <<<"$(xd_geometry bar vertical)"
 visible=$(xd_geometry rows visible)
 xd_screenshot start
-expect_state top 0 "the view starts at the first record"
-expect_state first R0 "and shows it first"
+wait_state top 0 "the view starts at the first record"
+wait_state first R0 "and shows it first"
 expect_first_cell start
 
 # The lower arrow: one row.
 xdotool mousemove --sync $((bx + bw / 2)) $((by + bh - bw / 2)) click 1
 sleep 0.3
 xd_screenshot line
-expect_state top 1 "the lower arrow scrolls one row"
-expect_state first R1 "the rows follow"
+wait_state top 1 "the lower arrow scrolls one row"
+wait_state first R1 "the rows follow"
 expect_first_cell line
 
 # The track below the thumb: a page, the last row shown staying on screen.
@@ -50,19 +40,19 @@ xdotool mousemove --sync $((bx + bw / 2)) $((by + bh - bw - 4)) click 1
 sleep 0.3
 xd_screenshot page
 page=$((1 + visible - 1))
-expect_state top "$page" "the track below the thumb scrolls a page"
-expect_state first "R$page" "the rows follow the page"
-expect_state thumb "$page" "the thumb shows the top record"
+wait_state top "$page" "the track below the thumb scrolls a page"
+wait_state first "R$page" "the rows follow the page"
+wait_state thumb "$page" "the thumb shows the top record"
 expect_first_cell page
 
 # The wheel over the records: three rows a notch.
 xdotool mousemove --sync $((fx + fw / 2)) $((fy + fh * 3)) click 5
 sleep 0.3
 xd_screenshot wheel
-expect_state top $((page + 3)) "the wheel scrolls three rows down"
+wait_state top $((page + 3)) "the wheel scrolls three rows down"
 xdotool click 4
 sleep 0.3
-expect_state top "$page" "and three rows up"
+wait_state top "$page" "and three rows up"
 expect_first_cell wheel
 
 # The thumb dragged to the bottom of the bar shows the last page.
@@ -78,8 +68,8 @@ xdotool mouseup 1
 sleep 0.4
 xd_screenshot bottom
 last=$((1000 - visible))
-expect_state top "$last" "the thumb at the bottom shows the last page"
-expect_state first "R$last" "with its rows"
+wait_state top "$last" "the thumb at the bottom shows the last page"
+wait_state first "R$last" "with its rows"
 expect_first_cell bottom
 
 xd_click Close

@@ -11,22 +11,16 @@ set -euo pipefail
 xd_start "$2"
 xd_run "$1"
 
-state() { sed -n "s/^$1 //p" "$XD_OUT/state.txt"; }
 view_shows() {
   local x y w h
   read -r x y w h <<<"$(xd_geometry view client)"
   xd_expect_pixel $((x + w / 2)) $((y + h / 2)) "$(xd_colour "$1")" "$2"
 }
-tab_centre() {
-  local x y w h
-  read -r x y w h <<<"$(xd_geometry tab "$1")"
-  echo "$((x + w / 2)) $((y + h / 2))"
-}
 
 xd_screenshot start
 view_shows View0 "the first level's view shows under the tabs"
 
-read -r cx cy <<<"$(tab_centre 1)"
+read -r cx cy <<<"$(xd_centre tab 1)"
 xdotool mousemove --sync "$cx" "$cy" click 1
 sleep 0.5
 xd_screenshot second_tab

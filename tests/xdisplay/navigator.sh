@@ -14,15 +14,9 @@ xd_run "$1"
 glyph=$(xd_colour glyph)
 hint=$(xd_colour hint)
 
-# button N: the centre of the navigator's button N on the screen.
-centre() {
-  local x y w h
-  read -r x y w h <<<"$(xd_geometry button "$1")"
-  echo "$((x + w / 2)) $((y + h / 2))"
-}
 # nav_click N: a click on button N.
 nav_click() {
-  read -r cx cy <<<"$(centre "$1")"
+  read -r cx cy <<<"$(xd_centre button "$1")"
   xdotool mousemove --sync "$cx" "$cy" click 1 || xd_fail "click on navigator button $1"
   sleep 0.3
 }
@@ -48,7 +42,7 @@ nav_click 3
 nav_click 2
 
 # Prior held for a second: the step repeats, then the release adds its click.
-read -r px py <<<"$(centre 2)"
+read -r px py <<<"$(xd_centre button 2)"
 xdotool mousemove --sync "$px" "$py" mousedown 1
 sleep 1.2
 xd_screenshot prior_held
@@ -56,7 +50,7 @@ xdotool mouseup 1
 sleep 0.3
 
 # Next pressed, the mouse moved below the navigator and released there.
-read -r nx ny <<<"$(centre 3)"
+read -r nx ny <<<"$(xd_centre button 3)"
 xdotool mousemove --sync "$nx" "$ny" mousedown 1
 sleep 0.1
 xdotool mousemove --sync "$nx" "$((ny + 40))"

@@ -11,32 +11,21 @@
 #include <fstream>
 #include <string>
 
-#include "grid/kvGrid.h"
-#include "grid/kvGridTableView.h"
 #include "grid/kvGridUnits.h"
 #include "grid/kvStyles.h"
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/StdCtrls.h"
-#include "platform/rtl/SysUtils.h"
 #include "tests/xdisplay/XFormSupport.h"
+#include "tests/xdisplay/XGridFormSupport.h"
 
 namespace {
 
 const TColor kViewColour = TColor(RGB(40, 150, 60));
 
-class TCustomizationTestForm : public TForm {
+class TCustomizationTestForm : public TGridTestForm {
  public:
-  TCustomizationTestForm(TComponent* AOwner, const String& Folder) : TForm(AOwner), fFolder(Folder) {
-    SetCaption("Korvada customization");
-    SetBounds(10, 40, 560, 380);
-    Grid = new TkvGrid(this);
-    Grid->SetName("Grid");
-    Grid->SetParent(this);
-    Grid->SetBounds(5, 5, 420, 300);
+  TCustomizationTestForm(TComponent* AOwner, const String& Folder)
+      : TGridTestForm(AOwner, Folder, "Korvada customization", 560, 380, TRect(5, 5, 425, 305)) {
     Background = new TkvStyle(this);
     Background->SetColor(kViewColour);
-    View = NewComponent<TkvGridTableView>(static_cast<TkvControl*>(Grid), false);
     View->Styles()->SetStyle(TkvCustomGridViewStyles::IndexBackground, Background);
     // The column headers stand at the view's top.
     View->OptionsView()->SetGroupByBox(false);
@@ -44,18 +33,7 @@ class TCustomizationTestForm : public TForm {
     View->Columns(0)->SetWidth(120);
     View->Columns(1)->SetVisible(false);
     View->SetOnColumnPosChanged(TkvGridColumnEvent(this, &TCustomizationTestForm::ColumnMoved));
-    Level = new TkvGridLevel(this);
-    Level->SetParentComponent(Grid);
-    Level->SetGridView(View);
-    CloseButton = new TButton(this);
-    CloseButton->SetName("Close");
-    CloseButton->SetCaption("Schließen");
-    CloseButton->SetBounds(5, 315, 120, 28);
-    CloseButton->SetParent(this);
-    CloseButton->SetOnClick(TNotifyEvent(this, &TCustomizationTestForm::CloseClick));
-    Timer = new TTimer(this);
-    Timer->SetInterval(100);
-    Timer->SetOnTimer(TNotifyEvent(this, &TCustomizationTestForm::WriteState));
+    StartStateTimer();
   }
 
   // The view's customization form, opened by its controller.
@@ -65,16 +43,10 @@ class TCustomizationTestForm : public TForm {
     Grid->LayoutChanged();
     Application->ProcessMessages();
     WriteWholeFile(fFolder + "/geometry.txt", [&](std::ofstream& out) {
-      out << "title " << Caption() << "\n";
-      const TPoint close = CloseButton->ClientToScreen(TPoint(0, 0));
-      out << "control Close " << close.X << " " << close.Y << " " << CloseButton->ClientWidth() << " "
-          << CloseButton->ClientHeight() << "\n";
+      WriteTitleAndClose(out);
       TkvGridSite* site = View->GetSite();
-      const TPoint view = site->ClientToScreen(TPoint(0, 0));
-      out << "view " << view.X << " " << view.Y << " " << site->ClientWidth() << " " << site->ClientHeight() << "\n";
-      const TRect cell = static_cast<TkvGridTableViewInfo*>(View->ViewInfo())->GetHeaderPart()->GetItem(0)->Bounds();
-      const TPoint header = site->ClientToScreen(cell.TopLeft());
-      out << "header " << header.X << " " << header.Y << " " << cell.Width() << " " << cell.Height() << "\n";
+      WritePlace(out, "view", TRect(0, 0, site->ClientWidth(), site->ClientHeight()));
+      WritePlace(out, "header", Info()->GetHeaderPart()->GetItem(0)->Bounds());
       TkvInnerListBox* inner = List()->InnerListBox();
       const TPoint list = inner->ClientToScreen(TPoint(0, 0));
       out << "list " << list.X << " " << list.Y << " " << inner->ClientWidth() << " " << inner->ClientHeight()
@@ -94,7 +66,7 @@ class TCustomizationTestForm : public TForm {
     auto* form = dynamic_cast<TkvGridTableCustomizationForm*>(View->Controller()->CustomizationForm());
     return form ? form->ItemsListBox() : nullptr;
   }
-  void WriteState(TObject*) {
+  void WriteState() override {
     WriteWholeFile(fFolder + "/state.txt", [&](std::ofstream& out) {
       TkvCustomGridTableItem* moving = View->TableController()->MovingItem();
       out << "moving " << (moving ? moving->Caption() : String("-")) << "\n";
@@ -108,19 +80,13 @@ class TCustomizationTestForm : public TForm {
     });
   }
   void ColumnMoved(TkvGridTableView*, TkvGridColumn* AColumn) { fMoved += " " + AColumn->Caption(); }
-  void CloseClick(TObject*) {
+  void CloseClick(TObject*) override {
     View->Controller()->SetCustomization(false);
     Close();
   }
 
-  String fFolder;
   String fMoved;
-  TkvGrid* Grid;
   TkvStyle* Background;
-  TkvGridTableView* View;
-  TkvGridLevel* Level;
-  TButton* CloseButton;
-  TTimer* Timer;
 };
 
 }  // namespace

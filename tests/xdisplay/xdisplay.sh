@@ -157,6 +157,13 @@ xd_geometry() {
 
 xd_colour() { xd_geometry colour "$1"; }
 
+# xd_centre KIND NAME...: "x y" of the centre of the rectangle the line names.
+xd_centre() {
+  local x y w h
+  read -r x y w h <<<"$(xd_geometry "$@")"
+  echo "$((x + w / 2)) $((y + h / 2))"
+}
+
 # xd_click NAME [DX DY]: a left click into the control (its centre, or DX, DY inside it).
 xd_click() {
   local x y w h

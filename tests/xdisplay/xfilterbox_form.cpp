@@ -7,14 +7,8 @@
 // text's state and the history popup's (state.txt).
 #include <fstream>
 
-#include "grid/kvGrid.h"
-#include "grid/kvGridTableView.h"
 #include "editors/more/kvListBox.h"
 #include "grid/kvGridUnits.h"
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/StdCtrls.h"
-#include "platform/rtl/SysUtils.h"
 #include "tests/xdisplay/XFormSupport.h"
 #include "tests/xdisplay/XGridFormSupport.h"
 
@@ -22,67 +16,46 @@ namespace {
 
 constexpr int kRecords = 5;
 
-class TFilterBoxForm : public TForm {
+class TFilterBoxForm : public TGridTestForm {
  public:
-  TFilterBoxForm(TComponent* AOwner, const String& Folder) : TForm(AOwner), fFolder(Folder) {
-    SetCaption("Korvada filter box");
-    SetBounds(10, 40, 460, 320);
-    const TNameValueGrid made = NewNameValueGrid(this, TRect(5, 5, 445, 235), kRecords);
-    Grid = made.Grid;
-    View = made.View;
-    Columns[0] = made.Columns[0];
-    Columns[1] = made.Columns[1];
+  TFilterBoxForm(TComponent* AOwner, const String& Folder)
+      : TGridTestForm(AOwner, Folder, "Korvada filter box", 460, 320, TRect(5, 5, 445, 235)) {
+    AddNameValueColumns(kRecords);
     for (const char* value : {"P4", "P3", "P2"}) {
       UseFilter(value);
       View->Filtering()->AddFilterToHistory(nullptr);
     }
-    CloseButton = new TButton(this);
-    CloseButton->SetName("Close");
-    CloseButton->SetCaption("Schließen");
-    CloseButton->SetBounds(5, 245, 120, 28);
-    CloseButton->SetParent(this);
-    CloseButton->SetOnClick(TNotifyEvent(this, &TFilterBoxForm::CloseClick));
-    Timer = new TTimer(this);
-    Timer->SetInterval(100);
-    Timer->SetOnTimer(TNotifyEvent(this, &TFilterBoxForm::WriteState));
+    StartStateTimer();
   }
 
   void WriteGeometry() {
     Grid->LayoutChanged();
     WriteWholeFile(fFolder + "/geometry.txt", [&](std::ofstream& out) {
-      out << "title " << Caption() << "\n";
-      const TPoint close = CloseButton->ClientToScreen(TPoint(0, 0));
-      out << "control Close " << close.X << " " << close.Y << " " << CloseButton->ClientWidth() << " "
-          << CloseButton->ClientHeight() << "\n";
+      WriteTitleAndClose(out);
       TkvGridFilterViewInfo* box = Box();
-      Place(out, "box", box->Bounds());
+      WritePlace(out, "place box", box->Bounds());
       TRect text;
       box->GetAlignedTextRect(text);
-      Place(out, "text", text);
+      WritePlace(out, "place text", text);
       const char* buttons[4] = {"closebutton", "activate", "customize", "dropdown"};
-      for (int i = 0; i < 4; ++i) Place(out, buttons[i], box->ButtonsViewInfo()->Items(i)->Bounds());
+      for (int i = 0; i < 4; ++i)
+        WritePlace(out, String("place ") + buttons[i], box->ButtonsViewInfo()->Items(i)->Bounds());
       out << "colour background " << HexColour(ColorToRGB(box->Params().Color)) << "\n";
       out << "colour text " << HexColour(ColorToRGB(box->Params().TextColor)) << "\n";
     });
   }
 
  private:
-  TkvGridFilterViewInfo* Box() const {
-    return static_cast<TkvGridTableViewInfo*>(View->ViewInfo())->FilterViewInfo();
-  }
-  void Place(std::ofstream& out, const char* AName, const TRect& R) {
-    const TPoint p = View->GetSite()->ClientToScreen(R.TopLeft());
-    out << "place " << AName << " " << p.X << " " << p.Y << " " << R.Width() << " " << R.Height() << "\n";
-  }
+  TkvGridFilterViewInfo* Box() const { return Info()->FilterViewInfo(); }
   void UseFilter(const String& AValue) {
     TkvDataFilterCriteria* filter = View->DataController()->Filter();
     filter->BeginUpdate();
     filter->Clear();
-    filter->AddItem(nullptr, Columns[0], coEqual, Variant(AValue), AValue);
+    filter->AddItem(nullptr, View->Columns(0), coEqual, Variant(AValue), AValue);
     filter->EndUpdate();
     filter->SetActive(true);
   }
-  void WriteState(TObject*) {
+  void WriteState() override {
     WriteWholeFile(fFolder + "/state.txt", [&](std::ofstream& out) {
       TkvDataFilterCriteria* filter = View->DataController()->Filter();
       String text;
@@ -111,14 +84,6 @@ class TFilterBoxForm : public TForm {
       out << "padding " << history->GetTextOffset() << "\n";
     });
   }
-  void CloseClick(TObject*) { Close(); }
-
-  String fFolder;
-  TkvGrid* Grid;
-  TkvGridTableView* View;
-  TkvGridColumn* Columns[2];
-  TButton* CloseButton;
-  TTimer* Timer;
 };
 
 }  // namespace

@@ -8,14 +8,8 @@
 #include <fstream>
 
 #include "editors/more/kvButtonEdit.h"
-#include "grid/kvGrid.h"
 #include "grid/kvGridRows.h"
-#include "grid/kvGridTableView.h"
 #include "grid/kvGridUnits.h"
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/StdCtrls.h"
-#include "platform/rtl/SysUtils.h"
 #include "tests/xdisplay/XFormSupport.h"
 #include "tests/xdisplay/XGridFormSupport.h"
 
@@ -23,49 +17,31 @@ namespace {
 
 constexpr int kRecords = 3;
 
-class TGridHotForm : public TForm {
+class TGridHotForm : public TGridTestForm {
  public:
-  TGridHotForm(TComponent* AOwner, const String& Folder) : TForm(AOwner), fFolder(Folder) {
-    SetCaption("Korvada grid hot tracking");
-    SetBounds(10, 40, 420, 300);
-    const TNameValueGrid made = NewNameValueGrid(this, TRect(5, 5, 405, 205), kRecords);
-    Grid = made.Grid;
-    View = made.View;
+  TGridHotForm(TComponent* AOwner, const String& Folder)
+      : TGridTestForm(AOwner, Folder, "Korvada grid hot tracking", 420, 300, TRect(5, 5, 405, 205)) {
+    AddNameValueColumns(kRecords);
     View->OptionsBehavior()->SetCellHints(true);
     View->DataController()->SetValue(0, 0, Variant("Ein viel zu langer Name für die Spalte"));
-    made.Columns[1]->SetPropertiesClass(TkvButtonEditProperties::StaticClass());
-    made.Columns[1]->Options()->SetShowEditButtons(isebAlways);
-    CloseButton = new TButton(this);
-    CloseButton->SetName("Close");
-    CloseButton->SetCaption("Schließen");
-    CloseButton->SetBounds(5, 215, 120, 28);
-    CloseButton->SetParent(this);
-    CloseButton->SetOnClick(TNotifyEvent(this, &TGridHotForm::CloseClick));
-    Timer = new TTimer(this);
-    Timer->SetInterval(100);
-    Timer->SetOnTimer(TNotifyEvent(this, &TGridHotForm::WriteState));
+    View->Columns(1)->SetPropertiesClass(TkvButtonEditProperties::StaticClass());
+    View->Columns(1)->Options()->SetShowEditButtons(isebAlways);
+    StartStateTimer();
   }
 
   void WriteGeometry() {
     Grid->LayoutChanged();
     WriteWholeFile(fFolder + "/geometry.txt", [&](std::ofstream& out) {
-      out << "title " << Caption() << "\n";
-      const TPoint close = CloseButton->ClientToScreen(TPoint(0, 0));
-      out << "control Close " << close.X << " " << close.Y << " " << CloseButton->ClientWidth() << " "
-          << CloseButton->ClientHeight() << "\n";
+      WriteTitleAndClose(out);
       for (int r = 0; r < kRecords; ++r) {
         TkvGridDataRowViewInfo* row = Row(r);
         if (!row) continue;
-        for (int c = 0; c < row->CellCount(); ++c) {
-          const TRect b = row->Cells(c)->Bounds();
-          const TPoint p = View->GetSite()->ClientToScreen(b.TopLeft());
-          out << "cell " << r << c << " " << p.X << " " << p.Y << " " << b.Width() << " " << b.Height() << "\n";
-        }
+        for (int c = 0; c < row->CellCount(); ++c)
+          WritePlace(out, "cell " + IntToStr(r) + IntToStr(c), row->Cells(c)->Bounds());
         if (const TkvCustomEditViewInfo* edit = row->Cells(1)->EditViewInfo(); edit && !edit->ButtonsInfo.empty()) {
           TRect b = edit->ButtonsInfo[0]->Bounds;
           OffsetRect(b, edit->PaintOffsetX, edit->PaintOffsetY);
-          const TPoint p = View->GetSite()->ClientToScreen(b.TopLeft());
-          out << "button " << r << " " << p.X << " " << p.Y << " " << b.Width() << " " << b.Height() << "\n";
+          WritePlace(out, "button " + IntToStr(r), b);
         }
       }
     });
@@ -73,10 +49,9 @@ class TGridHotForm : public TForm {
 
  private:
   TkvGridDataRowViewInfo* Row(int AIndex) const {
-    auto* rows = static_cast<TkvGridTableViewInfo*>(View->ViewInfo())->RecordsViewInfo();
-    return dynamic_cast<TkvGridDataRowViewInfo*>(rows->RowItems(AIndex));
+    return dynamic_cast<TkvGridDataRowViewInfo*>(Info()->RecordsViewInfo()->RowItems(AIndex));
   }
-  void WriteState(TObject*) {
+  void WriteState() override {
     WriteWholeFile(fFolder + "/state.txt", [&](std::ofstream& out) {
       for (int r = 0; r < kRecords; ++r) {
         TkvGridDataRowViewInfo* row = Row(r);
@@ -91,13 +66,6 @@ class TGridHotForm : public TForm {
       out << "hint " << (shown && controller->HintCellViewInfo() ? controller->HintText() : String("-")) << "\n";
     });
   }
-  void CloseClick(TObject*) { Close(); }
-
-  String fFolder;
-  TkvGrid* Grid;
-  TkvGridTableView* View;
-  TButton* CloseButton;
-  TTimer* Timer;
 };
 
 }  // namespace

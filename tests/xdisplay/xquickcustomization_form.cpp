@@ -9,8 +9,6 @@
 
 #include "editors/more/kvCheckListBox.h"
 #include "grid/kvGridUnits.h"
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/StdCtrls.h"
 #include "tests/xdisplay/XFormSupport.h"
 #include "tests/xdisplay/XGridFormSupport.h"
 
@@ -18,39 +16,23 @@ namespace {
 
 constexpr int kRecords = 4;
 
-class TQuickCustomizationForm : public TForm {
+class TQuickCustomizationForm : public TGridTestForm {
  public:
-  TQuickCustomizationForm(TComponent* AOwner, const String& Folder) : TForm(AOwner), fFolder(Folder) {
-    SetCaption("Korvada quick customization");
-    SetBounds(10, 40, 460, 320);
-    const TNameValueGrid made = NewNameValueGrid(this, TRect(5, 5, 445, 235), kRecords);
-    Grid = made.Grid;
-    View = made.View;
+  TQuickCustomizationForm(TComponent* AOwner, const String& Folder)
+      : TGridTestForm(AOwner, Folder, "Korvada quick customization", 460, 320, TRect(5, 5, 445, 235)) {
+    AddNameValueColumns(kRecords);
     View->OptionsCustomize()->SetItemsQuickCustomization(true);
     View->SetOnColumnPosChanged(TkvGridColumnEvent(this, &TQuickCustomizationForm::ColumnChanged));
-    CloseButton = new TButton(this);
-    CloseButton->SetName("Close");
-    CloseButton->SetCaption("Schließen");
-    CloseButton->SetBounds(5, 245, 120, 28);
-    CloseButton->SetParent(this);
-    CloseButton->SetOnClick(TNotifyEvent(this, &TQuickCustomizationForm::CloseClick));
-    Timer = new TTimer(this);
-    Timer->SetInterval(100);
-    Timer->SetOnTimer(TNotifyEvent(this, &TQuickCustomizationForm::WriteState));
+    StartStateTimer();
   }
 
   void WriteGeometry() {
     Grid->LayoutChanged();
     WriteWholeFile(fFolder + "/geometry.txt", [&](std::ofstream& out) {
-      out << "title " << Caption() << "\n";
-      const TPoint close = CloseButton->ClientToScreen(TPoint(0, 0));
-      out << "control Close " << close.X << " " << close.Y << " " << CloseButton->ClientWidth() << " "
-          << CloseButton->ClientHeight() << "\n";
+      WriteTitleAndClose(out);
       TkvGridIndicatorViewInfo* indicator = Info()->GetIndicatorPart();
-      if (indicator && indicator->Count() > 0) Place(out, "indicator", indicator->Items(0)->Bounds());
-      const TPoint site = View->GetSite()->ClientToScreen(TPoint(0, 0));
-      out << "place view " << site.X << " " << site.Y << " " << View->GetSite()->ClientWidth() << " "
-          << View->GetSite()->ClientHeight() << "\n";
+      if (indicator && indicator->Count() > 0) WritePlace(out, "place indicator", indicator->Items(0)->Bounds());
+      WritePlace(out, "place view", TRect(0, 0, View->GetSite()->ClientWidth(), View->GetSite()->ClientHeight()));
       out << "colour face " << HexColour(ColorToRGB(clBtnFace)) << "\n";
       out << "colour window " << HexColour(ColorToRGB(clWindow)) << "\n";
       out << "colour text " << HexColour(ColorToRGB(clWindowText)) << "\n";
@@ -58,12 +40,7 @@ class TQuickCustomizationForm : public TForm {
   }
 
  private:
-  TkvGridTableViewInfo* Info() const { return static_cast<TkvGridTableViewInfo*>(View->ViewInfo()); }
-  void Place(std::ofstream& out, const String& AName, const TRect& R) {
-    const TPoint p = View->GetSite()->ClientToScreen(R.TopLeft());
-    out << "place " << AName << " " << p.X << " " << p.Y << " " << R.Width() << " " << R.Height() << "\n";
-  }
-  void WriteState(TObject*) {
+  void WriteState() override {
     WriteWholeFile(fFolder + "/state.txt", [&](std::ofstream& out) {
       out << "shown";
       for (int i = 0; i < View->VisibleColumnCount(); ++i) out << " " << View->VisibleColumns(i)->Caption();
@@ -73,11 +50,8 @@ class TQuickCustomizationForm : public TForm {
       out << "popup " << (open ? 1 : 0) << "\n";
       // The header cells as they stand now.
       TkvGridHeaderViewInfo* header = Info()->GetHeaderPart();
-      for (int i = 0; header && i < header->Count(); ++i) {
-        const TRect b = header->GetItem(i)->Bounds();
-        const TPoint p = View->GetSite()->ClientToScreen(b.TopLeft());
-        out << "header " << i << " " << p.X << " " << p.Y << " " << b.Width() << " " << b.Height() << "\n";
-      }
+      for (int i = 0; header && i < header->Count(); ++i)
+        WritePlace(out, "header " + IntToStr(i), header->GetItem(i)->Bounds());
       if (!open) return;
       TkvCustomInnerCheckListBox* inner = controller->GetItemsCustomizationPopup()->CheckListBox()->InnerCheckListBox();
       for (int i = 0; i < inner->Count(); ++i) {
@@ -91,14 +65,8 @@ class TQuickCustomizationForm : public TForm {
     });
   }
   void ColumnChanged(TkvGridTableView*, TkvGridColumn* AColumn) { fTold += " " + AColumn->Caption(); }
-  void CloseClick(TObject*) { Close(); }
 
-  String fFolder;
   String fTold;
-  TkvGrid* Grid;
-  TkvGridTableView* View;
-  TButton* CloseButton;
-  TTimer* Timer;
 };
 
 }  // namespace

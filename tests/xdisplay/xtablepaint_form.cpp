@@ -6,79 +6,38 @@
 // folder named by its first argument.
 #include <fstream>
 
-#include "editors/kvTextEdit.h"
-#include "grid/kvGrid.h"
-#include "grid/kvGridLevel.h"
 #include "grid/kvGridRows.h"
-#include "grid/kvGridTableView.h"
 #include "grid/kvGridUnits.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/StdCtrls.h"
-#include "platform/rtl/SysUtils.h"
-#include "platform/rtl/Variants.h"
 #include "tests/xdisplay/XFormSupport.h"
+#include "tests/xdisplay/XGridFormSupport.h"
 
 namespace {
 
 constexpr int kRecords = 5;
 
-class TTablePaintForm : public TForm {
+class TTablePaintForm : public TGridTestForm {
  public:
-  TTablePaintForm(TComponent* AOwner, const String& Folder) : TForm(AOwner), fFolder(Folder) {
-    SetCaption("Korvada table painting");
-    SetBounds(10, 40, 460, 340);
-    Grid = new TkvGrid(this);
-    Grid->SetName("Grid");
-    Grid->SetParent(this);
-    Grid->SetBounds(5, 5, 440, 250);
-    View = NewComponent<TkvGridTableView>(static_cast<TkvControl*>(Grid), false);
-    auto* level = new TkvGridLevel(this);
-    level->SetParentComponent(Grid);
-    level->SetGridView(View);
+  TTablePaintForm(TComponent* AOwner, const String& Folder)
+      : TGridTestForm(AOwner, Folder, "Korvada table painting", 460, 340, TRect(5, 5, 445, 255)) {
     View->OptionsView()->SetGroupByBox(true);
     View->OptionsView()->SetIndicator(true);
     View->OptionsView()->SetFooter(true);
-    const char* names[2] = {"Name", "Menge"};
-    for (int i = 0; i < 2; ++i) {
-      Columns[i] = View->CreateColumn();
-      Columns[i]->SetName(names[i]);
-      Columns[i]->SetCaption(names[i]);
-      Columns[i]->DataBinding()->SetValueTypeClass(i == 0 ? TkvValueTypeClass(TkvStringValueType::StaticClass())
-                                                          : TkvValueTypeClass(TkvIntegerValueType::StaticClass()));
-      Columns[i]->SetPropertiesClass(TkvTextEditProperties::StaticClass());
-      Columns[i]->SetWidth(160);
-    }
-    Columns[1]->Summary()->SetFooterKind(skSum);
-    TkvCustomDataController* data = View->DataController();
-    data->BeginUpdate();
-    data->SetRecordCount(kRecords);
-    for (int r = 0; r < kRecords; ++r) {
-      data->SetValue(r, 0, Variant(String("Teil ") + IntToStr(r + 1)));
-      data->SetValue(r, 1, Variant(10 * (r + 1)));
-    }
-    data->EndUpdate();
-    data->ChangeFocusedRowIndex(0);
-    CloseButton = new TButton(this);
-    CloseButton->SetName("Close");
-    CloseButton->SetCaption("Schließen");
-    CloseButton->SetBounds(5, 265, 120, 28);
-    CloseButton->SetParent(this);
-    CloseButton->SetOnClick(TNotifyEvent(this, &TTablePaintForm::CloseClick));
+    AddColumn("Name", 160);
+    AddColumn("Menge", 160, TkvIntegerValueType::StaticClass())->Summary()->SetFooterKind(skSum);
+    FillRecords(kRecords, [](int r, int c) {
+      return c == 0 ? Variant(String("Teil ") + IntToStr(r + 1)) : Variant(10 * (r + 1));
+    });
+    View->DataController()->ChangeFocusedRowIndex(0);
   }
 
   void WriteGeometry() {
     Grid->LayoutChanged();
-    auto* info = static_cast<TkvGridTableViewInfo*>(View->ViewInfo());
-    TkvGridSite* site = View->GetSite();
+    TkvGridTableViewInfo* info = Info();
     WriteWholeFile(fFolder + "/geometry.txt", [&](std::ofstream& out) {
       auto rect = [&](const char* AKind, const String& AName, const TRect& R) {
-        const TPoint p = site->ClientToScreen(R.TopLeft());
-        out << AKind << " " << AName << " " << p.X << " " << p.Y << " " << R.Width() << " " << R.Height() << "\n";
+        WritePlace(out, String(AKind) + " " + AName, R);
       };
-      out << "title " << Caption() << "\n";
-      const TPoint close = CloseButton->ClientToScreen(TPoint(0, 0));
-      out << "control Close " << close.X << " " << close.Y << " " << CloseButton->ClientWidth() << " "
-          << CloseButton->ClientHeight() << "\n";
+      WriteTitleAndClose(out);
       rect("part", "groupbybox", info->GroupByBoxViewInfo()->Bounds());
       TkvGridHeaderViewInfo* header = info->GetHeaderPart();
       for (int i = 0; i < header->Count(); ++i) {
@@ -108,15 +67,6 @@ class TTablePaintForm : public TForm {
       out << "text footer " << footer->GetItem(0)->Text() << "\n";
     });
   }
-
- private:
-  void CloseClick(TObject*) { Close(); }
-
-  String fFolder;
-  TkvGrid* Grid;
-  TkvGridTableView* View;
-  TkvGridColumn* Columns[2];
-  TButton* CloseButton;
 };
 
 }  // namespace
