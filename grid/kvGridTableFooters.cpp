@@ -789,7 +789,3 @@ int TkvGridIndicatorFooterItemViewInfo::GetBorderWidth(TkvBorder ABorder) {
     if (TkvGridFooterViewInfo* footer = owner ? owner->GetFooterPart() : nullptr) width += footer->GetSeparatorWidth();
   return width;
 }
-
-void TkvGridIndicatorFooterItemViewInfo::GetViewParams(TkvViewParams& AParams) {
-  Indicator()->TableView()->Styles()->GetViewParams(TkvGridTableViewStyles::IndexFooter, nullptr, nullptr, AParams);
-}

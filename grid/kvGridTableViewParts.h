@@ -983,5 +983,4 @@ class TkvGridIndicatorFooterItemViewInfo : public TkvCustomGridIndicatorItemView
   TkvBorders GetBorders() override;
   int GetBorderWidth(TkvBorder ABorder) override;
   TkvCustomGridCellPainterClass GetPainterClass() override;
-  void GetViewParams(TkvViewParams& AParams) override;
 };

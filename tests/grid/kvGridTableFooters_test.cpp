@@ -272,6 +272,15 @@ TEST_F(IndicatorFixture, TheIndicatorStandsLeftOfTheHeaderRowsAndFooter) {
   EXPECT_EQ(Indicator()->CalculateWidth(), 0);
 
   view->OptionsView()->SetIndicator(true);
+  // Every item of the indicator, the footer's too, takes the indicator's
+  // look; the footer's own style is for its cells.
+  TComponent owner(nullptr);
+  auto* indicatorStyle = new TkvStyle(&owner);
+  indicatorStyle->SetColor(clTeal);
+  auto* footerStyle = new TkvStyle(&owner);
+  footerStyle->SetColor(clMaroon);
+  view->Styles()->SetIndicator(indicatorStyle);
+  view->Styles()->SetFooter(footerStyle);
   Layout();
   TkvGridIndicatorViewInfo* indicator = Indicator();
   TkvGridHeaderViewInfo* header = Info()->Header();
@@ -287,8 +296,12 @@ TEST_F(IndicatorFixture, TheIndicatorStandsLeftOfTheHeaderRowsAndFooter) {
       footerItemFound = true;
       EXPECT_EQ(item->Bounds(), TRect(0, footer->Bounds().Top, 12, footer->Bounds().Bottom));
       EXPECT_EQ(item->GetBorderWidth(bTop), 1 + 1) << "the top border widened by the separator";
+      EXPECT_EQ(item->Params().Color, clTeal);
     }
   EXPECT_TRUE(footerItemFound);
+  EXPECT_EQ(footer->Params().Color, clMaroon);
+  view->Styles()->SetIndicator(nullptr);
+  view->Styles()->SetFooter(nullptr);
 }
 
 TEST_F(IndicatorFixture, QuickCustomizationShowsTheIndicatorWithTheColumnsHint) {
