@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <utility>
 
@@ -1052,7 +1054,39 @@ void TkvControl::PlaceScrollBarsAndGrip() {
   }
 }
 
+namespace {
+// The controls lie on top of their parent in this order, last on top, and so
+// do the windows of those that have one.
+bool OnTopInOrder(std::initializer_list<TControl*> AControls) {
+  TWinControl* parent = nullptr;
+  const int count = static_cast<int>(std::count_if(AControls.begin(), AControls.end(), [](TControl* c) { return c; }));
+  int index = -1;
+  for (TControl* c : AControls) {
+    if (!c) continue;
+    if (!c->Parent() || (parent && c->Parent() != parent)) return false;
+    parent = c->Parent();
+    if (index < 0) index = parent->ControlCount() - count;
+    if (index < 0 || parent->Controls(index) != c) return false;
+    ++index;
+  }
+  if (parent && index != parent->ControlCount()) return false;
+  // Windows run from the top down.
+  HWND above = nullptr;
+  for (auto it = std::rbegin(AControls); it != std::rend(AControls); ++it) {
+    auto* w = dynamic_cast<TWinControl*>(*it);
+    if (!w || !w->HandleAllocated()) continue;
+    const HWND expected = above ? GetWindow(above, GW_HWNDNEXT) : GetWindow(w->Handle(), GW_HWNDFIRST);
+    if (expected != w->Handle()) return false;
+    above = w->Handle();
+  }
+  return true;
+}
+}  // namespace
+
 void TkvControl::BringInternalControlsToFront() {
+  // Each bar brought up anew would repaint: a line scroll of a long list
+  // leaves them where they lie.
+  if (OnTopInOrder({fHScrollBar, fVScrollBar, fSizeGrip})) return;
   if (fHScrollBar) fHScrollBar->BringToFront();
   if (fVScrollBar) fVScrollBar->BringToFront();
   if (fSizeGrip) fSizeGrip->BringToFront();

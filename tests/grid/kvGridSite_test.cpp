@@ -503,6 +503,23 @@ TEST_F(SiteFixture, ScrollBarRangesAndScrollsAreTheControllers) {
   EXPECT_EQ(pos, 8) << "the position the controller scrolled to";
 }
 
+TEST_F(SiteFixture, ScrollBarsRecalculatedInPlaceRepaintNothing) {
+  auto* site = static_cast<TTestSite*>(Site());
+  site->Rows = 1000;
+  site->RecalcScrollBars();
+  ASSERT_TRUE(Site()->IsVScrollBarVisible());
+  TkvControlScrollBar* bar = Site()->VScrollBar();
+  ASSERT_TRUE(bar->HandleAllocated());
+  const int controls = Site()->ControlCount();
+  for (TControl* c : {static_cast<TControl*>(Site()->HScrollBar()), static_cast<TControl*>(bar)})
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->HandleAllocated()) ValidateRect(w->Handle(), nullptr);
+  // The same ranges again, as every line of a long list sets them.
+  site->RecalcScrollBars();
+  EXPECT_FALSE(GetUpdateRect(bar->Handle(), nullptr, false)) << "the bar stays as it is painted";
+  EXPECT_EQ(Site()->ControlCount(), controls);
+  EXPECT_EQ(Site()->Controls(controls - 2), bar) << "the bar stays on top, below the size grip";
+}
+
 TEST_F(SiteFixture, ActionsTheSiteDeclinesGoToTheFocusedViewsDataController) {
   grid->LayoutChanged();
   TSiteView* other = new TSiteView(form);
