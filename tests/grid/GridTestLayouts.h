@@ -195,7 +195,8 @@ inline TkvGridViewClasses LayoutViewClasses() {
 class TLayoutView : public TkvCustomGridTableView {
   DECLARE_CLASS(TLayoutView, TkvCustomGridTableView)
  public:
-  explicit TLayoutView(TComponent* AOwner) : TkvCustomGridTableView(AOwner, LayoutViewClasses()) {}
+  explicit TLayoutView(TComponent* AOwner) : TLayoutView(AOwner, LayoutViewClasses()) {}
+  TLayoutView(TComponent* AOwner, const TkvGridViewClasses& AClasses) : TkvCustomGridTableView(AOwner, AClasses) {}
   TkvCustomGridTableItemClass GetItemClass() const override { return TTestItem::StaticClass(); }
   TTestTableViewInfo* Info() const { return static_cast<TTestTableViewInfo*>(ViewInfo()); }
   TkvCustomGridTableOptionsView* Options() const {
@@ -208,9 +209,12 @@ class TLayoutView : public TkvCustomGridTableView {
 struct LayoutFixture : GridFormFixture {
   TLayoutView* view = nullptr;
 
-  void SetUp() override {
+  void SetUp() override { SetUpWith<TLayoutView>(); }
+  // The same with a layout view of the test's own kind.
+  template <class TView>
+  void SetUpWith() {
     MakeGrid(500, 400, TRect(10, 10, 310, 210));
-    view = NewComponent<TLayoutView>(form);
+    view = NewComponent<TView>(form);
     view->SetParentComponent(grid);
     AddLevel(view);
     view->CreateItem();

@@ -53,6 +53,19 @@ struct TableLayoutFixture : GridFormFixture {
     for (int r = 0; r < ACount; ++r) data->SetValue(r, 0, Variant(AText));
     data->EndUpdate();
   }
+  // A detail level under the view's level whose table view has one column;
+  // AMasterRecords records in the view, each with ADetailRecords details.
+  TkvGridTableView* AddDetailLevel(int AMasterRecords, int ADetailRecords) {
+    auto* detail = NewComponent<TkvGridTableView>(static_cast<TkvControl*>(grid), false);
+    auto* child = new TkvGridLevel(form);
+    child->SetParentComponent(level);
+    child->SetGridView(detail);
+    detail->CreateColumn();
+    Fill(AMasterRecords);
+    for (int r = 0; r < AMasterRecords; ++r)
+      view->DataController()->GetDetailDataController(r, 0)->SetRecordCount(ADetailRecords);
+    return detail;
+  }
   // A float column "Value" beside the others, and records A, A, B in Name
   // with 1, 2, 4 in it.
   TkvGridColumn* AddValuesOfNames(int AWidth) {

@@ -291,13 +291,7 @@ struct MasterRowFixture : RowViewInfoFixture {
   TkvGridTableView* detail = nullptr;
   void SetUp() override {
     RowViewInfoFixture::SetUp();
-    detail = NewComponent<TkvGridTableView>(static_cast<TkvControl*>(grid), false);
-    auto* child = new TkvGridLevel(form);
-    child->SetParentComponent(level);
-    child->SetGridView(detail);
-    detail->CreateColumn();
-    Fill(4);
-    for (int r = 0; r < 4; ++r) view->DataController()->GetDetailDataController(r, 0)->SetRecordCount(3);
+    detail = AddDetailLevel(4, 3);
   }
   TkvGridMasterDataRow* MasterRecord(int AIndex) {
     return static_cast<TkvGridMasterDataRow*>(static_cast<TkvGridViewData*>(view->ViewData())->GetRecord(AIndex));

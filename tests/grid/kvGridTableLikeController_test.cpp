@@ -202,29 +202,20 @@ class TLowTopController : public TkvCustomGridTableController {
 };
 IMPLEMENT_CLASS(TLowTopController)
 
-class TLowTopView : public TkvCustomGridTableView {
-  DECLARE_CLASS(TLowTopView, TkvCustomGridTableView)
+class TLowTopView : public TLayoutView {
+  DECLARE_CLASS(TLowTopView, TLayoutView)
  public:
   static TkvGridViewClasses Classes() {
     TkvGridViewClasses classes = LayoutViewClasses();
     classes.Controller = TLowTopController::StaticClass();
     return classes;
   }
-  explicit TLowTopView(TComponent* AOwner) : TkvCustomGridTableView(AOwner, Classes()) {}
-  TkvCustomGridTableItemClass GetItemClass() const override { return TTestItem::StaticClass(); }
+  explicit TLowTopView(TComponent* AOwner) : TLayoutView(AOwner, Classes()) {}
 };
 IMPLEMENT_CLASS(TLowTopView)
 
-struct LowTopFixture : GridFormFixture {
-  TLowTopView* view = nullptr;
-  void SetUp() override {
-    MakeGrid(500, 400, TRect(10, 10, 310, 210));
-    view = NewComponent<TLowTopView>(form);
-    view->SetParentComponent(grid);
-    AddLevel(view);
-    view->CreateItem();
-    ShowForm();
-  }
+struct LowTopFixture : LayoutFixture {
+  void SetUp() override { SetUpWith<TLowTopView>(); }
 };
 
 TEST_F(LowTopFixture, TheTopStaysWhereItStandsWhileTheRecordsShownDoNotReachTheEnd) {

@@ -449,13 +449,7 @@ struct MasterPaintFixture : FlatPaintFixture {
   TkvGridTableView* detail = nullptr;
   void SetUp() override {
     FlatPaintFixture::SetUp();
-    detail = NewComponent<TkvGridTableView>(static_cast<TkvControl*>(grid), false);
-    auto* child = new TkvGridLevel(form);
-    child->SetParentComponent(level);
-    child->SetGridView(detail);
-    detail->CreateColumn();
-    Fill(4);
-    for (int r = 0; r < 4; ++r) view->DataController()->GetDetailDataController(r, 0)->SetRecordCount(3);
+    detail = AddDetailLevel(4, 3);
     view->OptionsView()->SetDataRowHeight(20);
   }
   TkvGridMasterDataRow* MasterRecord(int AIndex) {
